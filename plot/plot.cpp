@@ -1,0 +1,52 @@
+// What a click draws: wissen, then the curve of T and the dot pairs, on Image1's canvas,
+// reached through Form1 as the rest of the unit does. All arithmetic in extended precision.
+#include "plot/plot.h"
+
+#include <cmath>
+
+#include "app/unit1.h"
+#include "plot/constants.h"
+
+std::int32_t xmax = 0;
+std::int32_t ymax = 0;
+std::int32_t npoints = 55;
+
+using plot::pi;
+
+int round_to_pixel(long double v) {
+    return static_cast<int>(std::lrint(v));
+}
+
+void wissen() {
+    xmax = Form1->Image1->Width - 1;
+    ymax = Form1->Image1->Height - 1;
+    TCanvas* const canvas = Form1->Image1->Canvas();
+    canvas->Brush->Color = clWhite;
+    canvas->FillRect(TRect{0, 0, xmax, ymax});
+}
+
+void TForm1::tekenen(TObject* /*Sender*/) {
+    wissen();
+    TCanvas* const canvas = Form1->Image1->Canvas();
+
+    // The curve: one segment per pixel column, from the bottom-left corner.
+    canvas->MoveTo(0, ymax);
+    for (std::int32_t i = 1; i <= xmax; ++i) {
+        long double const x = static_cast<long double>(i) / xmax * pi / 2 * plot::x_scale;
+        int const y = round_to_pixel((1.0L - T(static_cast<double>(x))) * ymax);
+        canvas->LineTo(i, y);
+    }
+
+    // The dots: red at T(xj) / (j pi), then blue at 1 / (j pi), in the curve's column for xj.
+    for (std::int32_t j = 1; j <= npoints; ++j) {
+        long double const xj = j * pi / npoints;
+        double const px = static_cast<double>(xj * xmax / plot::x_range);
+        int const c = round_to_pixel(px);
+        int const yr = round_to_pixel((1 - T(static_cast<double>(xj)) / (j * pi)) * ymax);
+        canvas->Brush->Color = clRed;
+        canvas->Ellipse(c - 2, yr - 2, c + 2, yr + 2);
+        int const yb = round_to_pixel((1 - 1 / (j * pi)) * ymax);
+        canvas->Brush->Color = clBlue;
+        canvas->Ellipse(c - 2, yb - 2, c + 2, yb + 2);
+    }
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tplot needs that are not installed yet.
+#   scripts/setup.sh build   what building and running need
+#   scripts/setup.sh test    that, plus what the tests need (X server and tools)
+set -euo pipefail
+
+build_pkgs=(cmake make g++ pkg-config libsdl2-dev libgtest-dev)
+test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev)
+
+pkgs=("${build_pkgs[@]}")
+case "${1:-build}" in
+build) ;;
+test) pkgs+=("${test_pkgs[@]}") ;;
+*) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

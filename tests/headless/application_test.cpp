@@ -1,0 +1,124 @@
+// The application, Form1 and the event loop on the scripted backend: what the window is
+// given, what it shows, what a click is, and what happens when the handler fails.
+#include <new>
+#include <stdexcept>
+
+#include "tests/headless/program.h"
+
+TEST_F(Program, TheWindowIsMadeFromTheFormDefinition) {
+    run({});
+    EXPECT_EQ(record.window.caption, "T(x) = x / tan(x)");
+    EXPECT_EQ(record.window.left, 192);
+    EXPECT_EQ(record.window.top, 107);
+    EXPECT_EQ(record.window.client_width, 862);
+    EXPECT_EQ(record.window.client_height, 720);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(Form1->Name, "Form1");
+    EXPECT_EQ(Form1->Width(), 870);
+    EXPECT_EQ(Form1->Height(), 747);
+    EXPECT_EQ(Form1->Color, clBtnFace);
+    ASSERT_NE(Form1->Image1, nullptr);
+    EXPECT_EQ(Form1->Image1->Name, "Image1");
+    EXPECT_EQ(Form1->Image1->Align, alClient);
+    EXPECT_EQ(Form1->Image1->BoundsRect(), (TRect{0, 0, 862, 720}));
+    EXPECT_TRUE(static_cast<bool>(Form1->Image1->OnClick));
+}
+
+TEST_F(Program, BeforeAnyClickTheClientAreaIsButtonFaceAndNoBitmapExists) {
+    run({resize(500, 400), expose()});
+    EXPECT_EQ(Form1->Image1->Picture.Bitmap(), nullptr);
+    ASSERT_EQ(record.frame_width, 500);
+    ASSERT_EQ(record.frame_height, 400);
+    for (gfx::Pixel p : record.frame)
+        ASSERT_EQ(p, btnface);
+    EXPECT_EQ(gfx::to_pixel(clBtnFace), gfx::rgb(240, 240, 240));
+}
+
+TEST_F(Program, TheFirstClickMakesTheBitmapAtTheSizeOfThatMoment) {
+    run({resize(300, 200), click(10, 10), resize(862, 720)});
+    EXPECT_EQ(bitmap().Width(), 300);
+    EXPECT_EQ(bitmap().Height(), 200);
+    EXPECT_EQ(xmax, 299);
+    EXPECT_EQ(screen(299, 0), white);  // untouched column xmax of the new bitmap
+    EXPECT_EQ(screen(300, 0), btnface);
+}
+
+TEST_F(Program, AClickIsALeftPressAndReleaseInsideTheImage) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        bool draws;
+    };
+    Case const cases[] = {
+        {"press and release inside", click(100, 100), true},
+        {"released at the far corner", {{Event::Kind::MouseDown, 0, 0}, {Event::Kind::MouseUp, 861, 719}}, true},
+        {"released outside", {{Event::Kind::MouseDown, 100, 100}, {Event::Kind::MouseUp, 862, 100}}, false},
+        {"pressed outside", {{Event::Kind::MouseDown, -1, 5}, {Event::Kind::MouseUp, 10, 5}}, false},
+        {"release alone", {{Event::Kind::MouseUp, 10, 5}}, false},
+        {"right button",
+         {{Event::Kind::MouseDown, 10, 5, Event::Button::Other}, {Event::Kind::MouseUp, 10, 5, Event::Button::Other}},
+         false},
+    };
+    for (auto const& c : cases) {
+        run({c.events});
+        EXPECT_EQ(Form1->Image1->Picture.Bitmap() != nullptr, c.draws) << c.what;
+        EXPECT_EQ(screen(26, 490) == blue, c.draws) << c.what;
+    }
+}
+
+TEST_F(Program, ExposingOrResizingRepaintsFromTheBitmapWithoutDrawing) {
+    run({click(10, 10), resize(900, 760), expose(), resize(862, 720), expose()});
+    // The handler ran once: xmax is still that of the click, though the window changed since.
+    EXPECT_EQ(xmax, 861);
+    EXPECT_GE(record.frames, 5);
+    EXPECT_EQ(screen(26, 490), blue);
+    EXPECT_EQ(screen(717, 718), black);
+}
+
+TEST_F(Program, AnErrorInTheClickHandlerIsReportedAndTheLoopGoesOn) {
+    struct Case {
+        std::function<void()> fault;
+        const char* message;
+    };
+    Case const cases[] = {
+        {[] { throw std::runtime_error("the handler failed"); }, "tplot: the handler failed"},
+        {[] { throw std::bad_alloc(); }, "tplot: Out of memory."},
+        {[] { throw 42; }, "tplot: Unknown error."},
+    };
+    for (auto const& c : cases) {
+        for (bool box_fails : {false, true}) {
+            record = {};
+            record.message_fails = box_fails;
+            testing::internal::CaptureStderr();
+            // Start the program, swap in a failing handler, then script more events after it.
+            std::deque<Event> script;
+            for (auto const& e : click(5, 5))
+                script.push_back(e);
+            for (auto const& e : resize(640, 480))
+                script.push_back(e);
+            xmax = ymax = 0;
+            app = std::make_unique<TApplication>(std::make_unique<forms::NullBackend>(script, record));
+            Application = app.get();
+            Application->CreateForm(&Form1);
+            Form1->Image1->OnClick = [&c](TObject*) { c.fault(); };
+            Application->Run();
+            std::string const err = testing::internal::GetCapturedStderr();
+
+            EXPECT_EQ(record.messages, std::vector<std::string>{c.message}) << c.message;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            // The resize after the failure was handled and painted.
+            EXPECT_EQ(record.frame_width, 640) << c.message;
+        }
+    }
+}
+
+TEST_F(Program, ABitmapTooLargeToAllocateIsReportedAndALaterClickThatFitsDraws) {
+    run({resize(2000000, 2000000), click(5, 5), resize(862, 720), click(5, 5)});
+    ASSERT_EQ(record.messages.size(), 1u);
+    EXPECT_EQ(record.messages[0], "tplot: Out of memory.");
+    // The first bitmap was never made, so the second click made one at the size that fits.
+    EXPECT_EQ(bitmap().Width(), 862);
+    EXPECT_EQ(screen(26, 490), blue);
+    EXPECT_EQ(screen(717, 718), black);
+}

@@ -1,0 +1,183 @@
+// The canvas's pixel rules: fills, lines and the small ellipse, each clipped to the bitmap,
+// compared as ASCII art so that a failure prints the picture.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "ui/gfx/canvas.h"
+
+namespace {
+
+// The bitmap as rows of characters: '.' white, '#' black, 'r' red, 'b' blue, '?' other.
+std::string art(const TBitmap& bm) {
+    std::string s = "\n";
+    for (int y = 0; y < bm.Height(); ++y) {
+        for (int x = 0; x < bm.Width(); ++x) {
+            gfx::Pixel const p = bm.pixel(x, y);
+            s += p == gfx::to_pixel(clWhite) ? '.'
+                 : p == gfx::to_pixel(clBlack) ? '#'
+                 : p == gfx::to_pixel(clRed)   ? 'r'
+                 : p == gfx::to_pixel(clBlue)  ? 'b'
+                                               : '?';
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+std::string rows(std::initializer_list<const char*> lines) {
+    std::string s = "\n";
+    for (const char* l : lines)
+        s += std::string(l) + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(Rect, RightAndBottomAreExclusive) {
+    TRect const r{1, 2, 4, 6};
+    EXPECT_TRUE(r.contains(1, 2));
+    EXPECT_TRUE(r.contains(3, 5));
+    EXPECT_FALSE(r.contains(4, 5));
+    EXPECT_FALSE(r.contains(3, 6));
+    EXPECT_TRUE((TRect{2, 2, 2, 5}.empty()));
+    EXPECT_TRUE((TRect{4, 2, 1, 5}.empty()));
+}
+
+TEST(Bitmap, StartsWhiteAndNonPositiveSizesAreEmpty) {
+    TBitmap bm(3, 2);
+    EXPECT_EQ(art(bm), rows({"...", "..."}));
+    for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -3}}) {
+        TBitmap empty(w, h);
+        EXPECT_EQ(empty.Width() * empty.Height(), 0);
+        TCanvas c(empty);
+        c.FillRect({0, 0, 10, 10});
+        c.MoveTo(0, 0);
+        c.LineTo(5, 5);
+        c.Ellipse(0, 0, 4, 4);  // all clipped away, no crash
+    }
+}
+
+TEST(Canvas, FillRectPaintsLeftAndTopButNotRightAndBottom) {
+    struct Case {
+        TRect r;
+        std::string picture;
+    };
+    Case const cases[] = {
+        {{1, 1, 4, 3}, rows({".....", ".###.", ".###.", "....."})},
+        {{2, 2, 3, 3}, rows({".....", ".....", "..#..", "....."})},     // 1 x 1
+        {{2, 1, 2, 3}, rows({".....", ".....", ".....", "....."})},     // empty
+        {{4, 3, 1, 1}, rows({".....", ".....", ".....", "....."})},     // reversed
+        {{-5, -5, 2, 2}, rows({"##...", "##...", ".....", "....."})},   // partly off the top-left
+        {{3, 2, 99, 99}, rows({".....", ".....", "...##", "...##"})},   // partly off the bottom-right
+        {{5, 0, 9, 9}, rows({".....", ".....", ".....", "....."})},     // wholly outside
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, rows({"#####", "#####", "#####", "#####"})},
+    };
+    for (auto const& c : cases) {
+        TBitmap bm(5, 4);
+        TCanvas canvas(bm);
+        canvas.Brush->Color = clBlack;
+        canvas.FillRect(c.r);
+        EXPECT_EQ(art(bm), c.picture) << "rect " << c.r.Left << "," << c.r.Top << "," << c.r.Right << ","
+                                      << c.r.Bottom;
+    }
+}
+
+TEST(Canvas, LineToStepsTheMajorAxisExcludesTheEndAndBreaksTiesToTheSmallerCoordinate) {
+    struct Case {
+        int x0, y0, x1, y1;
+        std::string picture;
+    };
+    // 7 x 7 bitmap; most lines start at the centre (3, 3) and end on a tie.
+    Case const cases[] = {
+        {3, 3, 5, 4, rows({".......", ".......", ".......", "...##..", ".......", ".......", "......."})},
+        {3, 3, 5, 2, rows({".......", ".......", "....#..", "...#...", ".......", ".......", "......."})},
+        {3, 3, 1, 4, rows({".......", ".......", ".......", "..##...", ".......", ".......", "......."})},
+        {3, 3, 1, 2, rows({".......", ".......", "..#....", "...#...", ".......", ".......", "......."})},
+        {3, 3, 4, 5, rows({".......", ".......", ".......", "...#...", "...#...", ".......", "......."})},
+        {3, 3, 2, 5, rows({".......", ".......", ".......", "...#...", "..#....", ".......", "......."})},
+        {3, 3, 4, 1, rows({".......", ".......", "...#...", "...#...", ".......", ".......", "......."})},
+        {3, 3, 2, 1, rows({".......", ".......", "..#....", "...#...", ".......", ".......", "......."})},
+        // horizontal, vertical, diagonal, a longer shallow one, zero length
+        {0, 3, 6, 3, rows({".......", ".......", ".......", "######.", ".......", ".......", "......."})},
+        {2, 6, 2, 0, rows({".......", "..#....", "..#....", "..#....", "..#....", "..#....", "..#...."})},
+        {0, 0, 4, 4, rows({"#......", ".#.....", "..#....", "...#...", ".......", ".......", "......."})},
+        {0, 0, 6, 3, rows({"##.....", "..##...", "....##.", ".......", ".......", ".......", "......."})},
+        {3, 3, 3, 3, rows({".......", ".......", ".......", ".......", ".......", ".......", "......."})},
+        // clipped: through the bitmap from far outside, and wholly outside
+        {-100, 4, 100, 4, rows({".......", ".......", ".......", ".......", "#######", ".......", "......."})},
+        {-9, -1, -1, -9, rows({".......", ".......", ".......", ".......", ".......", ".......", "......."})},
+        {INT_MIN, 2, INT_MAX, 2, rows({".......", ".......", "#######", ".......", ".......", ".......", "......."})},
+    };
+    for (auto const& c : cases) {
+        TBitmap bm(7, 7);
+        TCanvas canvas(bm);
+        canvas.MoveTo(c.x0, c.y0);
+        canvas.LineTo(c.x1, c.y1);
+        EXPECT_EQ(art(bm), c.picture) << "(" << c.x0 << "," << c.y0 << ") to (" << c.x1 << "," << c.y1 << ")";
+        EXPECT_EQ(canvas.PenX(), c.x1);
+        EXPECT_EQ(canvas.PenY(), c.y1);
+    }
+}
+
+TEST(Canvas, ConnectedLinesPaintEachJoinOnce) {
+    TBitmap bm(5, 3);
+    TCanvas canvas(bm);
+    canvas.MoveTo(0, 2);
+    canvas.LineTo(2, 0);
+    canvas.LineTo(4, 2);  // the join (2, 0) is the second line's start
+    EXPECT_EQ(art(bm), rows({"..#..", ".#.#.", "#...."}));
+}
+
+TEST(Canvas, EllipseInAFourByFourBoxIsARingAroundATwoByTwoCentre) {
+    TBitmap bm(6, 6);
+    TCanvas canvas(bm);
+    canvas.Brush->Color = clRed;
+    canvas.Ellipse(1, 1, 5, 5);
+    EXPECT_EQ(art(bm), rows({"......", "..##..", ".#rr#.", ".#rr#.", "..##..", "......"}));
+}
+
+TEST(Canvas, EllipseLeavesTheCornersOfItsBoxAlone) {
+    TBitmap bm(4, 4);
+    TCanvas canvas(bm);
+    canvas.Brush->Color = clBlue;
+    canvas.FillRect({0, 0, 4, 4});
+    canvas.Brush->Color = clRed;
+    canvas.Ellipse(0, 0, 4, 4);
+    EXPECT_EQ(art(bm), rows({"b##b", "#rr#", "#rr#", "b##b"}));
+}
+
+TEST(Canvas, EllipseIsClippedAndEmptyBoxesPaintNothing) {
+    struct Case {
+        int l, t, r, b;
+        std::string picture;
+    };
+    Case const cases[] = {
+        {-2, -2, 2, 2, rows({"r#...", "#....", ".....", ".....", "....."})},  // only its bottom-right quarter shows
+        {3, 2, 7, 6, rows({".....", ".....", "....#", "...#r", "...#r"})},
+        {1, 1, 1, 4, rows({".....", ".....", ".....", ".....", "....."})},
+        {4, 4, 1, 1, rows({".....", ".....", ".....", ".....", "....."})},
+        {2, 2, 3, 3, rows({".....", ".....", "..#..", ".....", "....."})},  // 1 x 1: all rim
+        {0, 0, 5, 5, rows({".###.", "#rrr#", "#rrr#", "#rrr#", ".###."})},  // another size, same edge rule
+    };
+    for (auto const& c : cases) {
+        TBitmap bm(5, 5);
+        TCanvas canvas(bm);
+        canvas.Brush->Color = clRed;
+        canvas.Ellipse(c.l, c.t, c.r, c.b);
+        EXPECT_EQ(art(bm), c.picture) << "box " << c.l << "," << c.t << "," << c.r << "," << c.b;
+    }
+}
+
+TEST(Canvas, ReportsChangesAndUsesThePenColour) {
+    TBitmap bm(3, 1);
+    TCanvas canvas(bm);
+    int changes = 0;
+    canvas.OnChange = [&] { ++changes; };
+    canvas.Pen->Color = clBlue;
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(3, 0);
+    EXPECT_EQ(art(bm), rows({"bbb"}));
+    EXPECT_EQ(changes, 1);
+}

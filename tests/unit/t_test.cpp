@@ -1,0 +1,36 @@
+// T(x) = x / tan(x) at the points the plot depends on, and the rounding of reals to pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plot/plot.h"
+
+TEST(T, BelowHalfPiIsTheQuotient) {
+    EXPECT_NEAR(T(1.0), 0.6420926159343306, 1e-15);
+    EXPECT_NEAR(T(1.5), 0.10637226645397867, 1e-15);
+    EXPECT_NEAR(T(1e-9), 1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(T(0.0), 1.0);  // the limit; never asked for by the plot
+}
+
+TEST(T, DoubleNearestHalfPiIsBelowTheCutOff) {
+    // 1.5707963267948966 lies about 6e-17 below pi/2 in extended precision, so it takes
+    // the quotient: tan is about 1.6e16 there.
+    double const near_half_pi = 1.5707963267948966;
+    EXPECT_GT(T(near_half_pi), 0.0);
+    EXPECT_LT(T(near_half_pi), 1e-15);
+}
+
+TEST(T, FromHalfPiOnIsZero) {
+    for (double x : {std::nextafter(1.5707963267948966, 2.0), 1.6, 1.8849555921538759, 3.0, 100.0})
+        EXPECT_EQ(T(x), 0.0) << "x = " << x;
+}
+
+TEST(RoundToPixel, TiesGoToEven) {
+    struct Case {
+        long double v;
+        int pixel;
+    };
+    for (Case c : {Case{2.5L, 2}, {3.5L, 4}, {0.5L, 0}, {-0.5L, 0}, {-2.5L, -2}, {1.4999L, 1}, {1.5001L, 2},
+                   {-1.5L, -2}, {718.5L, 718}, {719.0L, 719}})
+        EXPECT_EQ(round_to_pixel(c.v), c.pixel) << "v = " << static_cast<double>(c.v);
+}

@@ -1,0 +1,58 @@
+// TApplication: creates the forms, runs the event loop over a backend, and catches
+// what escapes an event handler.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "ui/forms/backend.h"
+#include "ui/forms/component.h"
+#include "ui/forms/form.h"
+#include "ui/forms/form_reader.h"
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(std::unique_ptr<forms::Backend> backend);
+
+    // The title of error messages.
+    std::string Title = "tplot";
+    // The first form created; closing its window ends Run.
+    [[nodiscard]] TForm* MainForm() const { return m_main_form; }
+
+    // Nothing to set up beyond the backend, which is ready once constructed.
+    void Initialize() {}
+
+    // Creates a form of class F owned by the application, stores it in *reference before
+    // reading its definition (so code run while it is read already sees it), then reads
+    // forms::class_info<F>(). The first form created becomes the main form.
+    template <class F>
+    void CreateForm(F** reference) {
+        F* form = own(std::make_unique<F>());
+        *reference = form;
+        if (m_main_form == nullptr)
+            m_main_form = form;
+        forms::read_form(*form, forms::class_info<F>());
+    }
+
+    // Shows the main form's window and handles its events until it is closed. Waits on
+    // the backend and paints the window once per batch of events that changed it.
+    // Throws forms::FatalError when the window system fails.
+    void Run();
+
+    // Reports an error that escaped an event handler: on stderr and in a message box over
+    // the main window; the program goes on.
+    void ShowException(std::exception_ptr error);
+
+    // Handles one event; false when it ends the loop. Exposed for tests of the dispatch.
+    bool dispatch(const forms::Event& event);
+
+private:
+    void paint();
+
+    std::unique_ptr<forms::Backend> m_backend;
+    TForm* m_main_form = nullptr;
+};
+
+// The program's one application object, set by main.
+extern TApplication* Application;

@@ -1,0 +1,110 @@
+// TForm's layout, painting, click routing and properties.
+#include "ui/forms/form.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+TColor color_named(const std::string& name) {
+    if (name == "clBtnFace") return clBtnFace;
+    if (name == "clWindowText") return clWindowText;
+    if (name == "clWhite") return clWhite;
+    if (name == "clBlack") return clBlack;
+    if (name == "clRed") return clRed;
+    if (name == "clBlue") return clBlue;
+    throw forms::FormError("unknown colour " + name);
+}
+}  // namespace
+
+void TForm::SetClientSize(int width, int height) {
+    m_client_width = std::max(width, 0);
+    m_client_height = std::max(height, 0);
+    realign();
+    Invalidate();
+}
+
+void TForm::insert(TControl* control) {
+    control->Parent = this;
+    m_controls.push_back(control);
+    realign();
+}
+
+void TForm::realign() {
+    for (TControl* c : m_controls) {
+        if (c->Align == alClient) {
+            c->Left = 0;
+            c->Top = 0;
+            c->Width = m_client_width;
+            c->Height = m_client_height;
+        }
+    }
+}
+
+void TForm::mouse_down(int x, int y) {
+    m_pressed = nullptr;
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        if ((*it)->BoundsRect().contains(x, y)) {
+            m_pressed = *it;
+            return;
+        }
+    }
+}
+
+void TForm::mouse_up(int x, int y) {
+    TControl* const pressed = m_pressed;
+    m_pressed = nullptr;
+    if (pressed != nullptr && pressed->BoundsRect().contains(x, y))
+        pressed->Click();
+}
+
+void TForm::paint(const gfx::PixelView& target) {
+    target.fill(target.bounds(), gfx::to_pixel(Color));
+    for (TControl* c : m_controls)
+        c->paint(target);
+}
+
+bool TForm::take_invalidation() {
+    return std::exchange(m_dirty, false);
+}
+
+void TForm::set_property(std::string_view name, const forms::Value& value) {
+    if (name == "Left")
+        Left = value.as_int(name);
+    else if (name == "Top")
+        Top = value.as_int(name);
+    else if (name == "Width")
+        SetClientSize(value.as_int(name) - frame_width, m_client_height);
+    else if (name == "Height")
+        SetClientSize(m_client_width, value.as_int(name) - frame_height);
+    else if (name == "ClientWidth")
+        SetClientSize(value.as_int(name), m_client_height);
+    else if (name == "ClientHeight")
+        SetClientSize(m_client_width, value.as_int(name));
+    else if (name == "Caption")
+        Caption = value.as_string(name);
+    else if (name == "Color")
+        Color = color_named(value.as_identifier(name));
+    else if (name == "Font.Charset") {
+        if (value.kind == forms::Value::Kind::Identifier && value.text == "DEFAULT_CHARSET")
+            Font.Charset = 1;
+        else
+            Font.Charset = value.as_int(name);
+    } else if (name == "Font.Color")
+        Font.Color = color_named(value.as_identifier(name));
+    else if (name == "Font.Height")
+        Font.Height = value.as_int(name);
+    else if (name == "Font.Name")
+        Font.Name = value.as_string(name);
+    else if (name == "Font.Style") {
+        if (value.kind != forms::Value::Kind::Set)
+            throw forms::FormError("property Font.Style wants a set");
+        Font.Style = value.items;
+    } else if (name == "OldCreateOrder")
+        OldCreateOrder = value.as_bool(name);
+    else if (name == "PixelsPerInch")
+        PixelsPerInch = value.as_int(name);
+    else if (name == "TextHeight")
+        TextHeight = value.as_int(name);
+    else
+        TComponent::set_property(name, value);
+}

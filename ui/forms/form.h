@@ -1,0 +1,69 @@
+// TForm: a top-level window's contents: caption, geometry, colour, its controls, and
+// how clicks reach them. The window itself belongs to the backend.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/forms/control.h"
+#include "ui/gfx/color.h"
+
+struct TFont {
+    int Charset = 1;  // DEFAULT_CHARSET
+    TColor Color = clWindowText;
+    int Height = -11;
+    std::string Name = "MS Sans Serif";
+    std::vector<std::string> Style;
+};
+
+class TForm : public TComponent {
+public:
+    // The frame of a sizeable window in the form's design: outer size minus client size.
+    static constexpr int frame_width = 8;
+    static constexpr int frame_height = 27;
+
+    int Left = 0;  // where the window is placed on the screen
+    int Top = 0;
+    std::string Caption;
+    TColor Color = clBtnFace;
+    TFont Font;
+    bool OldCreateOrder = false;
+    int PixelsPerInch = 96;
+    int TextHeight = 13;
+
+    // Outer size as designed, and the client area it gives.
+    [[nodiscard]] int Width() const { return m_client_width + frame_width; }
+    [[nodiscard]] int Height() const { return m_client_height + frame_height; }
+    [[nodiscard]] int ClientWidth() const { return m_client_width; }
+    [[nodiscard]] int ClientHeight() const { return m_client_height; }
+    // Takes the client size the window now has and lays the controls out again.
+    void SetClientSize(int width, int height);
+
+    // Adds a control on this form, in front of those added before.
+    void insert(TControl* control);
+
+    // A left press at (x, y) in client coordinates picks the frontmost control there; the
+    // release clicks it when it falls inside the same control. Exceptions from the click
+    // handler pass through.
+    void mouse_down(int x, int y);
+    void mouse_up(int x, int y);
+
+    // Paints the whole client area: the form's colour, then each control in order.
+    void paint(const gfx::PixelView& target);
+
+    // Something changed on screen; the application paints the window again.
+    void Invalidate() { m_dirty = true; }
+    // Whether a paint is due; clears the request.
+    bool take_invalidation();
+
+    void set_property(std::string_view name, const forms::Value& value) override;
+
+private:
+    void realign();
+
+    int m_client_width = 0;
+    int m_client_height = 0;
+    std::vector<TControl*> m_controls;
+    TControl* m_pressed = nullptr;
+    bool m_dirty = true;
+};

@@ -1,0 +1,50 @@
+// Pixel storage: PixelView (someone else's pixels, such as a window surface) and
+// TBitmap (our own). Standard library only: no window system here.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "ui/gfx/color.h"
+#include "ui/gfx/rect.h"
+
+namespace gfx {
+
+// A view of width x height pixels, row y starting at pixels + y * stride.
+// Does not own the pixels.
+struct PixelView {
+    Pixel* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // pixels per row, >= width
+
+    [[nodiscard]] TRect bounds() const { return {0, 0, width, height}; }
+    [[nodiscard]] Pixel* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+
+    // Paints the pixels of `r` that lie inside the view with `p`; the rest is ignored.
+    void fill(TRect r, Pixel p) const;
+    // Copies `src` with its top-left pixel at (x, y), clipped to `clip` and to this view.
+    void copy_from(const PixelView& src, int x, int y, TRect clip) const;
+};
+
+}  // namespace gfx
+
+// A bitmap of our own: width x height pixels, created filled white.
+// Width or height below 1 gives an empty bitmap (every drawing on it is clipped away).
+// Throws std::bad_alloc when the pixels cannot be allocated.
+class TBitmap {
+public:
+    TBitmap(int width, int height);
+
+    [[nodiscard]] int Width() const { return m_width; }
+    [[nodiscard]] int Height() const { return m_height; }
+    [[nodiscard]] gfx::PixelView view() { return {m_pixels.data(), m_width, m_height, m_width}; }
+    [[nodiscard]] gfx::Pixel pixel(int x, int y) const {
+        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<gfx::Pixel> m_pixels;
+};

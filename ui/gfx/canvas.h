@@ -1,0 +1,68 @@
+// TCanvas with its TBrush and TPen: the drawing rules of the class library we stand
+// in for, pixel for pixel, on a TBitmap. Standard library only: no window system here.
+#pragma once
+
+#include <functional>
+
+#include "ui/gfx/bitmap.h"
+#include "ui/gfx/color.h"
+#include "ui/gfx/rect.h"
+
+// Fills: always solid; only its colour changes.
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+// Lines and outlines: always 1 pixel wide, solid, drawn by plain copy.
+struct TPen {
+    TColor Color = clBlack;
+};
+
+// Draws on one bitmap, which must outlive the canvas. Every operation clips to the
+// bitmap: drawing partly or wholly outside it is not an error.
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& bitmap);
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TBrush* const Brush = &m_brush;
+    TPen* const Pen = &m_pen;
+
+    // Called after every operation that may have changed pixels.
+    std::function<void()> OnChange;
+
+    // Paints columns r.Left .. r.Right-1 and rows r.Top .. r.Bottom-1 with the brush.
+    // An empty or reversed rectangle paints nothing.
+    void FillRect(const TRect& r);
+
+    // Makes (x, y) the current position; paints nothing.
+    void MoveTo(int x, int y);
+
+    // Draws with the pen from the current position to (x, y), then makes (x, y) current.
+    // Steps one pixel at a time along the major axis (x when |dx| >= |dy|, else y), from
+    // the start pixel included to the end pixel excluded; the other coordinate is the exact
+    // line's value rounded to nearest, ties to the smaller coordinate. A zero-length line
+    // paints nothing.
+    void LineTo(int x, int y);
+
+    // The ellipse inscribed in columns x1 .. x2-1 and rows y1 .. y2-1: outline with the pen,
+    // inside with the brush. A pixel is in when its centre lies inside the ellipse; it is
+    // outline when one of its four neighbours is not. For a 4 x 4 box that is a ring of
+    // eight pen pixels around a 2 x 2 brush centre, corners untouched. An empty or reversed
+    // box paints nothing.
+    void Ellipse(int x1, int y1, int x2, int y2);
+
+    // The current position.
+    [[nodiscard]] int PenX() const { return m_x; }
+    [[nodiscard]] int PenY() const { return m_y; }
+
+private:
+    void changed() const;
+
+    TBitmap& m_bitmap;
+    TBrush m_brush;
+    TPen m_pen;
+    int m_x = 0;
+    int m_y = 0;
+};

@@ -1,0 +1,54 @@
+// The scripted backend: one event per wait, sizes from Resized events, frames to memory.
+#include "ui/null/null_backend.h"
+
+#include <new>
+
+namespace forms {
+
+void NullBackend::open_window(const WindowSpec& spec, int& client_width, int& client_height) {
+    m_record.window = spec;
+    m_width = client_width = spec.client_width;
+    m_height = client_height = spec.client_height;
+}
+
+Event NullBackend::wait_event() {
+    if (m_script.empty())
+        return {Event::Kind::Close};
+    Event e = m_script.front();
+    m_script.pop_front();
+    if (e.kind == Event::Kind::Resized) {
+        m_width = e.x;
+        m_height = e.y;
+    }
+    return e;
+}
+
+bool NullBackend::poll_event(Event&) {
+    // One event per wait, so that every event is followed by the paint it asks for.
+    return false;
+}
+
+gfx::PixelView NullBackend::begin_frame() {
+    // A window too large for memory has no surface, as with a real window system.
+    try {
+        m_back.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    } catch (const std::bad_alloc&) {
+        m_back = {};
+        return {};
+    }
+    return {m_back.data(), m_width, m_height, m_width};
+}
+
+void NullBackend::end_frame() {
+    m_record.frame = m_back;
+    m_record.frame_width = m_width;
+    m_record.frame_height = m_height;
+    ++m_record.frames;
+}
+
+bool NullBackend::show_message(std::string_view title, std::string_view text) {
+    m_record.messages.push_back(std::string(title) + ": " + std::string(text));
+    return !m_record.message_fails;
+}
+
+}  // namespace forms

@@ -1,0 +1,198 @@
+// SDL2 behind the backend seam: one window, its software surface, its events.
+#include "ui/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+std::string sdl_error(const char* what) {
+    return std::string(what) + " failed: " + SDL_GetError();
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() {
+        // Only real displays: without this SDL falls back to an invisible offscreen window.
+        // Asking only for the displays the environment names also keeps libraries from
+        // printing their own complaints about the others.
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            std::string const drivers = real_drivers();
+            if (drivers.empty())
+                throw FatalError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        }
+        // A plain software surface: the GL path costs ~100 MB and start-up time for the same pixels.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Deliver the click that focuses the window, as desktop programs do.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // This is no game: leave desktop effects and the screen saver alone.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            throw FatalError(no_display_message());
+    }
+
+    ~SdlBackend() override {
+        if (m_window != nullptr)
+            SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void open_window(const WindowSpec& spec, int& client_width, int& client_height) override {
+        m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.client_width,
+                                    spec.client_height, SDL_WINDOW_RESIZABLE);
+        if (m_window == nullptr)
+            throw FatalError(sdl_error("creating the window"));
+        SDL_GetWindowSize(m_window, &client_width, &client_height);
+    }
+
+    Event wait_event() override {
+        SDL_Event e;
+        for (;;) {
+            if (SDL_WaitEvent(&e) == 0)
+                throw FatalError(sdl_error("waiting for events"));
+            Event out;
+            if (translate(e, out))
+                return out;
+        }
+    }
+
+    bool poll_event(Event& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            if (translate(e, out))
+                return true;
+        return false;
+    }
+
+    gfx::PixelView begin_frame() override {
+        // The surface is replaced on every resize, so ask for it each time.
+        m_surface = SDL_GetWindowSurface(m_window);
+        if (m_surface == nullptr) {
+            report(m_surface_failed, sdl_error("getting the window surface"));
+            return {};
+        }
+        m_surface_failed = false;
+        if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) {
+            report(m_surface_failed, sdl_error("locking the window surface"));
+            return {};
+        }
+        int const w = m_surface->w, h = m_surface->h;
+        Uint32 const format = m_surface->format->format;
+        m_direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        if (m_direct)
+            return {static_cast<gfx::Pixel*>(m_surface->pixels), w, h, m_surface->pitch / 4};
+        // Another pixel format: paint into our own buffer and convert it when showing.
+        try {
+            m_shadow.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        } catch (const std::bad_alloc&) {
+            if (SDL_MUSTLOCK(m_surface))
+                SDL_UnlockSurface(m_surface);
+            report(m_surface_failed, "painting the window failed: out of memory");
+            return {};
+        }
+        return {m_shadow.data(), w, h, w};
+    }
+
+    void end_frame() override {
+        if (!m_direct)
+            SDL_ConvertPixels(m_surface->w, m_surface->h, SDL_PIXELFORMAT_ARGB8888, m_shadow.data(),
+                              m_surface->w * 4, m_surface->format->format, m_surface->pixels, m_surface->pitch);
+        if (SDL_MUSTLOCK(m_surface))
+            SDL_UnlockSurface(m_surface);
+        if (SDL_UpdateWindowSurface(m_window) != 0)
+            report(m_update_failed, sdl_error("showing the window surface"));
+        else
+            m_update_failed = false;
+    }
+
+    bool show_message(std::string_view title, std::string_view text) override {
+        std::string const t(title), m(text);
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), m_window) == 0;
+    }
+
+private:
+    static bool is_set(const char* name) {
+        char const* v = std::getenv(name);
+        return v != nullptr && *v != 0;
+    }
+
+    // The video drivers for the displays the environment names, X11 first as SDL orders them.
+    static std::string real_drivers() {
+        std::string d;
+        if (is_set("DISPLAY"))
+            d = "x11";
+        if (is_set("WAYLAND_DISPLAY"))
+            d += d.empty() ? "wayland" : ",wayland";
+        return d;
+    }
+
+    static std::string no_display_message() {
+        std::string where;
+        if (is_set("DISPLAY"))
+            where = std::string("display \"") + std::getenv("DISPLAY") + "\"";
+        if (is_set("WAYLAND_DISPLAY"))
+            where += (where.empty() ? "" : " or ") + std::string("Wayland display \"") +
+                     std::getenv("WAYLAND_DISPLAY") + "\"";
+        if (where.empty())
+            where = "the display";
+        return "cannot open " + where + ": " + SDL_GetError();
+    }
+
+    // Reports a failure once until the same operation succeeds again.
+    static void report(bool& reported, const std::string& what) {
+        if (!reported)
+            std::fprintf(stderr, "tplot: %s\n", what.c_str());
+        reported = true;
+    }
+
+    static bool translate(const SDL_Event& e, Event& out) {
+        switch (e.type) {
+        case SDL_QUIT: out = {Event::Kind::Close}; return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: out = {Event::Kind::Close}; return true;
+            // SIZE_CHANGED, not RESIZED: a resize by the program itself sends only the former.
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                out = {Event::Kind::Resized, e.window.data1, e.window.data2};
+                return true;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED: out = {Event::Kind::Exposed}; return true;
+            default: return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out = {e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp, e.button.x,
+                   e.button.y, e.button.button == SDL_BUTTON_LEFT ? Event::Button::Left : Event::Button::Other};
+            return true;
+        default: return false;
+        }
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    std::vector<gfx::Pixel> m_shadow;
+    bool m_direct = true;
+    bool m_surface_failed = false;
+    bool m_update_failed = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() {
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace forms

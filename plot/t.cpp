@@ -1,8 +1,8 @@
 // The function the window is about: T(x) = x / tan(x), cut to 0 from pi/2 on.
 #include <cmath>
 
-#include "plot/plot.h"
 #include "plot/constants.h"
+#include "plot/plot.h"
 
 double T(double x) {
     long double const xe = x;

@@ -58,8 +58,12 @@ TEST_F(Program, AtTheDesignedSizeTheDotsSitAtTheirCentres) {
     struct Pair {
         int j, column, red_row, blue_row;
     };
-    for (Pair p : {Pair{1, 26, 490, 490}, {2, 52, 605, 605}, {10, 261, 699, 696}, {27, 704, 719, 711},
-                   {28, 731, 719, 711}, {33, 861, 719, 712}}) {
+    for (Pair p : {Pair{1, 26, 490, 490},
+                   {2, 52, 605, 605},
+                   {10, 261, 699, 696},
+                   {27, 704, 719, 711},
+                   {28, 731, 719, 711},
+                   {33, 861, 719, 712}}) {
         // The 2 x 2 brush centre of a dot centred on (c, r) is columns c-1..c, rows r-1..r;
         // its ring is black; where red and blue coincide, blue was drawn last.
         EXPECT_EQ(bm.pixel(p.column, p.blue_row), blue) << "j " << p.j;
@@ -91,8 +95,8 @@ TEST_F(Program, OnePixelWideDrawsOnlyTheDotsOnColumnZero) {
     ASSERT_EQ(bm.Width(), 1);
     // Column 0 is the brush column of every dot (centre column 0); no curve is drawn,
     // so the bottom-left pixel stays white unless a dot covers it.
-    EXPECT_EQ(bm.pixel(0, 490), blue);                                      // pair 1's blue centre
-    EXPECT_EQ(bm.pixel(0, 719), red);                                       // pairs with T = 0
+    EXPECT_EQ(bm.pixel(0, 490), blue);  // pair 1's blue centre
+    EXPECT_EQ(bm.pixel(0, 719), red);   // pairs with T = 0
     EXPECT_EQ(bm.pixel(0, 300), white);
 }
 

@@ -15,7 +15,7 @@ std::string art(const TBitmap& bm) {
     for (int y = 0; y < bm.Height(); ++y) {
         for (int x = 0; x < bm.Width(); ++x) {
             gfx::Pixel const p = bm.pixel(x, y);
-            s += p == gfx::to_pixel(clWhite) ? '.'
+            s += p == gfx::to_pixel(clWhite)   ? '.'
                  : p == gfx::to_pixel(clBlack) ? '#'
                  : p == gfx::to_pixel(clRed)   ? 'r'
                  : p == gfx::to_pixel(clBlue)  ? 'b'
@@ -66,12 +66,12 @@ TEST(Canvas, FillRectPaintsLeftAndTopButNotRightAndBottom) {
     };
     Case const cases[] = {
         {{1, 1, 4, 3}, rows({".....", ".###.", ".###.", "....."})},
-        {{2, 2, 3, 3}, rows({".....", ".....", "..#..", "....."})},     // 1 x 1
-        {{2, 1, 2, 3}, rows({".....", ".....", ".....", "....."})},     // empty
-        {{4, 3, 1, 1}, rows({".....", ".....", ".....", "....."})},     // reversed
-        {{-5, -5, 2, 2}, rows({"##...", "##...", ".....", "....."})},   // partly off the top-left
-        {{3, 2, 99, 99}, rows({".....", ".....", "...##", "...##"})},   // partly off the bottom-right
-        {{5, 0, 9, 9}, rows({".....", ".....", ".....", "....."})},     // wholly outside
+        {{2, 2, 3, 3}, rows({".....", ".....", "..#..", "....."})},    // 1 x 1
+        {{2, 1, 2, 3}, rows({".....", ".....", ".....", "....."})},    // empty
+        {{4, 3, 1, 1}, rows({".....", ".....", ".....", "....."})},    // reversed
+        {{-5, -5, 2, 2}, rows({"##...", "##...", ".....", "....."})},  // partly off the top-left
+        {{3, 2, 99, 99}, rows({".....", ".....", "...##", "...##"})},  // partly off the bottom-right
+        {{5, 0, 9, 9}, rows({".....", ".....", ".....", "....."})},    // wholly outside
         {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, rows({"#####", "#####", "#####", "#####"})},
     };
     for (auto const& c : cases) {
@@ -79,8 +79,7 @@ TEST(Canvas, FillRectPaintsLeftAndTopButNotRightAndBottom) {
         TCanvas canvas(bm);
         canvas.Brush->Color = clBlack;
         canvas.FillRect(c.r);
-        EXPECT_EQ(art(bm), c.picture) << "rect " << c.r.Left << "," << c.r.Top << "," << c.r.Right << ","
-                                      << c.r.Bottom;
+        EXPECT_EQ(art(bm), c.picture) << "rect " << c.r.Left << "," << c.r.Top << "," << c.r.Right << "," << c.r.Bottom;
     }
 }
 

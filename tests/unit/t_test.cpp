@@ -30,7 +30,15 @@ TEST(RoundToPixel, TiesGoToEven) {
         long double v;
         int pixel;
     };
-    for (Case c : {Case{2.5L, 2}, {3.5L, 4}, {0.5L, 0}, {-0.5L, 0}, {-2.5L, -2}, {1.4999L, 1}, {1.5001L, 2},
-                   {-1.5L, -2}, {718.5L, 718}, {719.0L, 719}})
+    for (Case c : {Case{2.5L, 2},
+                   {3.5L, 4},
+                   {0.5L, 0},
+                   {-0.5L, 0},
+                   {-2.5L, -2},
+                   {1.4999L, 1},
+                   {1.5001L, 2},
+                   {-1.5L, -2},
+                   {718.5L, 718},
+                   {719.0L, 719}})
         EXPECT_EQ(round_to_pixel(c.v), c.pixel) << "v = " << static_cast<double>(c.v);
 }

@@ -6,12 +6,18 @@
 
 namespace {
 TColor color_named(const std::string& name) {
-    if (name == "clBtnFace") return clBtnFace;
-    if (name == "clWindowText") return clWindowText;
-    if (name == "clWhite") return clWhite;
-    if (name == "clBlack") return clBlack;
-    if (name == "clRed") return clRed;
-    if (name == "clBlue") return clBlue;
+    if (name == "clBtnFace")
+        return clBtnFace;
+    if (name == "clWindowText")
+        return clWindowText;
+    if (name == "clWhite")
+        return clWhite;
+    if (name == "clBlack")
+        return clBlack;
+    if (name == "clRed")
+        return clRed;
+    if (name == "clBlue")
+        return clBlue;
     throw forms::FormError("unknown colour " + name);
 }
 }  // namespace

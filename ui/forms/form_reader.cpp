@@ -177,8 +177,8 @@ void read_form(TForm& form, const ClassInfo& info) {
     apply_properties(form, root, form, info);
     for (ObjectNode const& child : root.children) {
         TComponent& c = create_component(form, child);
-        auto const f = std::find_if(info.fields.begin(), info.fields.end(),
-                                    [&](auto const& e) { return e.first == child.name; });
+        auto const f =
+            std::find_if(info.fields.begin(), info.fields.end(), [&](auto const& e) { return e.first == child.name; });
         if (f != info.fields.end())
             f->second(form, c);
         if (!child.children.empty())

@@ -13,8 +13,8 @@ struct TRect {
         return x >= Left && x < Right && y >= Top && y < Bottom;
     }
     [[nodiscard]] constexpr TRect intersect(TRect o) const {
-        return {Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top,
-                Right < o.Right ? Right : o.Right, Bottom < o.Bottom ? Bottom : o.Bottom};
+        return {Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top, Right < o.Right ? Right : o.Right,
+                Bottom < o.Bottom ? Bottom : o.Bottom};
     }
     friend constexpr bool operator==(TRect, TRect) = default;
 };

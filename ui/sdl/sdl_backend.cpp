@@ -50,8 +50,8 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void open_window(const WindowSpec& spec, int& client_width, int& client_height) override {
-        m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.client_width,
-                                    spec.client_height, SDL_WINDOW_RESIZABLE);
+        m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.client_width, spec.client_height,
+                                    SDL_WINDOW_RESIZABLE);
         if (m_window == nullptr)
             throw FatalError(sdl_error("creating the window"));
         SDL_GetWindowSize(m_window, &client_width, &client_height);
@@ -107,8 +107,8 @@ public:
 
     void end_frame() override {
         if (!m_direct)
-            SDL_ConvertPixels(m_surface->w, m_surface->h, SDL_PIXELFORMAT_ARGB8888, m_shadow.data(),
-                              m_surface->w * 4, m_surface->format->format, m_surface->pixels, m_surface->pitch);
+            SDL_ConvertPixels(m_surface->w, m_surface->h, SDL_PIXELFORMAT_ARGB8888, m_shadow.data(), m_surface->w * 4,
+                              m_surface->format->format, m_surface->pixels, m_surface->pitch);
         if (SDL_MUSTLOCK(m_surface))
             SDL_UnlockSurface(m_surface);
         if (SDL_UpdateWindowSurface(m_window) != 0)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace gfx {
 
@@ -26,6 +27,12 @@ void PixelView::copy_from(const PixelView& src, int x, int y, TRect clip) const 
 }  // namespace gfx
 
 TBitmap::TBitmap(int width, int height)
-    : m_width(std::max(width, 0) > 0 && height > 0 ? width : 0),
-      m_height(m_width > 0 ? height : 0),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), gfx::to_pixel(clWhite)) {}
+    : m_width(width > 0 && height > 0 ? width : 0), m_height(m_width > 0 ? height : 0) {
+    auto const n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    // Allocated without throwing, then reported as std::bad_alloc: a request too large for
+    // memory is an ordinary outcome here (a huge window), and so it stays one under sanitizers.
+    m_pixels.reset(new (std::nothrow) gfx::Pixel[n]);
+    if (m_pixels == nullptr)
+        throw std::bad_alloc();
+    std::fill_n(m_pixels.get(), n, gfx::to_pixel(clWhite));
+}

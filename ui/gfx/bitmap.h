@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "ui/gfx/color.h"
 #include "ui/gfx/rect.h"
@@ -38,7 +38,7 @@ public:
 
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
-    [[nodiscard]] gfx::PixelView view() { return {m_pixels.data(), m_width, m_height, m_width}; }
+    [[nodiscard]] gfx::PixelView view() { return {m_pixels.get(), m_width, m_height, m_width}; }
     [[nodiscard]] gfx::Pixel pixel(int x, int y) const {
         return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
     }
@@ -46,5 +46,5 @@ public:
 private:
     int m_width;
     int m_height;
-    std::vector<gfx::Pixel> m_pixels;
+    std::unique_ptr<gfx::Pixel[]> m_pixels;
 };

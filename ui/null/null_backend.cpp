@@ -30,17 +30,16 @@ bool NullBackend::poll_event(Event&) {
 
 gfx::PixelView NullBackend::begin_frame() {
     // A window too large for memory has no surface, as with a real window system.
-    try {
-        m_back.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
-    } catch (const std::bad_alloc&) {
-        m_back = {};
+    auto const n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    m_back.reset(new (std::nothrow) gfx::Pixel[n]);
+    if (m_back == nullptr)
         return {};
-    }
-    return {m_back.data(), m_width, m_height, m_width};
+    m_back_size = n;
+    return {m_back.get(), m_width, m_height, m_width};
 }
 
 void NullBackend::end_frame() {
-    m_record.frame = m_back;
+    m_record.frame.assign(m_back.get(), m_back.get() + m_back_size);
     m_record.frame_width = m_width;
     m_record.frame_height = m_height;
     ++m_record.frames;

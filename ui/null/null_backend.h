@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ private:
     Record& m_record;
     int m_width = 0;
     int m_height = 0;
-    std::vector<gfx::Pixel> m_back;
+    std::unique_ptr<gfx::Pixel[]> m_back;
+    std::size_t m_back_size = 0;
 };
 
 }  // namespace forms

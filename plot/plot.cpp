@@ -25,7 +25,8 @@ void wissen() {
     canvas->FillRect(TRect{0, 0, xmax, ymax});
 }
 
-void TForm1::tekenen(TObject* /*Sender*/) {
+// A member by its fixed shape, though it reaches the image through Form1 as the unit does.
+void TForm1::tekenen(TObject* /*Sender*/) {  // NOLINT(readability-convert-member-functions-to-static)
     wissen();
     TCanvas* const canvas = Form1->Image1->Canvas();
 
@@ -40,7 +41,7 @@ void TForm1::tekenen(TObject* /*Sender*/) {
     // The dots: red at T(xj) / (j pi), then blue at 1 / (j pi), in the curve's column for xj.
     for (std::int32_t j = 1; j <= npoints; ++j) {
         long double const xj = j * pi / npoints;
-        double const px = static_cast<double>(xj * xmax / plot::x_range);
+        auto const px = static_cast<double>(xj * xmax / plot::x_range);
         int const c = round_to_pixel(px);
         int const yr = round_to_pixel((1 - T(static_cast<double>(xj)) / (j * pi)) * ymax);
         canvas->Brush->Color = clRed;

@@ -52,7 +52,7 @@ protected:
         return record.frame.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(record.frame_width) +
                                static_cast<std::size_t>(x));
     }
-    [[nodiscard]] const TBitmap& bitmap() const { return *Form1->Image1->Picture.Bitmap(); }
+    [[nodiscard]] static const TBitmap& bitmap() { return *Form1->Image1->Picture.Bitmap(); }
 
     forms::NullBackend::Record record;
     std::unique_ptr<TApplication> app;

@@ -11,7 +11,7 @@ class TTestForm : public TForm {
 public:
     TImage* Picture1 = nullptr;
     int clicks = 0;
-    void klik(TObject*) { ++clicks; }
+    void klik(TObject* /*Sender*/) { ++clicks; }
 };
 
 forms::ClassInfo info_with(std::string_view definition) {

@@ -12,7 +12,8 @@ void TApplication::Run() {
     if (m_main_form == nullptr)
         return;
     TForm& form = *m_main_form;
-    int w = form.ClientWidth(), h = form.ClientHeight();
+    int w = form.ClientWidth();
+    int h = form.ClientHeight();
     m_backend->open_window({form.Caption, form.Left, form.Top, w, h}, w, h);
     form.SetClientSize(w, h);
     for (;;) {
@@ -59,7 +60,7 @@ void TApplication::paint() {
     m_backend->end_frame();
 }
 
-void TApplication::ShowException(std::exception_ptr error) {
+void TApplication::ShowException(const std::exception_ptr& error) {
     std::string text;
     try {
         std::rethrow_exception(error);

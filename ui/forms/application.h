@@ -42,7 +42,7 @@ public:
 
     // Reports an error that escaped an event handler: on stderr and in a message box over
     // the main window; the program goes on.
-    void ShowException(std::exception_ptr error);
+    void ShowException(const std::exception_ptr& error);
 
     // Handles one event; false when it ends the loop. Exposed for tests of the dispatch.
     bool dispatch(const forms::Event& event);

@@ -42,10 +42,12 @@ TComponent::~TComponent() {
         m_owned.pop_back();
 }
 
-void TComponent::set_property(std::string_view name, const forms::Value&) {
+void TComponent::set_property(std::string_view name, const forms::Value& /*value*/) {
     throw forms::FormError("unknown property " + std::string(name) + " on " + Name);
 }
 
-void TComponent::set_event(std::string_view name, TNotifyEvent) {
+// By value, as the overrides that keep the handler take it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void TComponent::set_event(std::string_view name, TNotifyEvent /*handler*/) {
     throw forms::FormError("unknown event " + std::string(name) + " on " + Name);
 }

@@ -47,13 +47,9 @@ void TForm::realign() {
 }
 
 void TForm::mouse_down(int x, int y) {
-    m_pressed = nullptr;
-    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
-        if ((*it)->BoundsRect().contains(x, y)) {
-            m_pressed = *it;
-            return;
-        }
-    }
+    auto const hit = std::find_if(m_controls.rbegin(), m_controls.rend(),
+                                  [&](const TControl* c) { return c->BoundsRect().contains(x, y); });
+    m_pressed = hit == m_controls.rend() ? nullptr : *hit;
 }
 
 void TForm::mouse_up(int x, int y) {

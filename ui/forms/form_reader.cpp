@@ -11,84 +11,136 @@ namespace forms {
 
 namespace {
 
+// The character classes of <cctype>, for any char and as bool.
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool is_name_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+bool is_name_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
+}
+
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+    while (!s.empty() && is_space(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+    while (!s.empty() && is_space(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
 bool is_name(std::string_view s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'))
-            return false;
-    return true;
+    return !s.empty() && is_name_start(s[0]) && std::ranges::all_of(s, is_name_char);
 }
 
 [[noreturn]] void fail(int line, const std::string& what) {
     throw FormError("form definition, line " + std::to_string(line) + ": " + what);
 }
 
-Value parse_value(std::string_view s, int line) {
+// A quoted string; '' stands for one quote.
+Value parse_string(std::string_view s, int line) {
     Value v;
-    if (s.empty())
-        fail(line, "missing value");
-    if (s.front() == '\'') {
-        // A quoted string; '' stands for one quote.
-        v.kind = Value::Kind::String;
-        std::size_t i = 1;
-        for (;;) {
-            if (i >= s.size())
-                fail(line, "unterminated string");
-            if (s[i] == '\'') {
-                if (i + 1 < s.size() && s[i + 1] == '\'') {
-                    v.text += '\'';
-                    i += 2;
-                    continue;
-                }
-                break;
+    v.kind = Value::Kind::String;
+    std::size_t i = 1;
+    for (;;) {
+        if (i >= s.size())
+            fail(line, "unterminated string");
+        if (s[i] == '\'') {
+            if (i + 1 < s.size() && s[i + 1] == '\'') {
+                v.text += '\'';
+                i += 2;
+                continue;
             }
-            v.text += s[i++];
+            break;
         }
-        if (i + 1 != s.size())
-            fail(line, "text after string");
-    } else if (s.front() == '[') {
-        v.kind = Value::Kind::Set;
-        if (s.back() != ']')
-            fail(line, "unterminated set");
-        std::string_view rest = s.substr(1, s.size() - 2);
-        while (!trim(rest).empty()) {
-            auto const comma = rest.find(',');
-            std::string_view const item = trim(rest.substr(0, comma));
-            if (!is_name(item))
-                fail(line, "bad set member");
-            v.items.emplace_back(item);
-            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        }
-    } else if (s.front() == '-' || std::isdigit(static_cast<unsigned char>(s.front()))) {
-        v.kind = Value::Kind::Integer;
-        std::size_t i = s.front() == '-' ? 1 : 0;
-        if (i == s.size())
-            fail(line, "bad number");
-        for (; i < s.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(s[i])))
-                fail(line, "bad number");
-            v.integer = v.integer * 10 + (s[i] - '0');
-            if (v.integer > 0xFFFFFFFFLL)
-                fail(line, "number out of range");
-        }
-        if (s.front() == '-')
-            v.integer = -v.integer;
-    } else if (is_name(s)) {
-        v.kind = Value::Kind::Identifier;
-        v.text = std::string(s);
-    } else {
-        fail(line, "bad value");
+        v.text += s[i++];
+    }
+    if (i + 1 != s.size())
+        fail(line, "text after string");
+    return v;
+}
+
+// [name, name, ...]
+Value parse_set(std::string_view s, int line) {
+    Value v;
+    v.kind = Value::Kind::Set;
+    if (s.back() != ']')
+        fail(line, "unterminated set");
+    std::string_view rest = s.substr(1, s.size() - 2);
+    while (!trim(rest).empty()) {
+        auto const comma = rest.find(',');
+        std::string_view const item = trim(rest.substr(0, comma));
+        if (!is_name(item))
+            fail(line, "bad set member");
+        v.items.emplace_back(item);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     }
     return v;
+}
+
+// Decimal digits with an optional minus; at most 32 bits of magnitude.
+Value parse_integer(std::string_view s, int line) {
+    Value v;
+    v.kind = Value::Kind::Integer;
+    std::size_t i = s.front() == '-' ? 1 : 0;
+    if (i == s.size())
+        fail(line, "bad number");
+    for (; i < s.size(); ++i) {
+        if (!is_digit(s[i]))
+            fail(line, "bad number");
+        v.integer = v.integer * 10 + (s[i] - '0');
+        if (v.integer > 0xFFFFFFFFLL)
+            fail(line, "number out of range");
+    }
+    if (s.front() == '-')
+        v.integer = -v.integer;
+    return v;
+}
+
+Value parse_value(std::string_view s, int line) {
+    if (s.empty())
+        fail(line, "missing value");
+    if (s.front() == '\'')
+        return parse_string(s, line);
+    if (s.front() == '[')
+        return parse_set(s, line);
+    if (s.front() == '-' || is_digit(s.front()))
+        return parse_integer(s, line);
+    if (!is_name(s))
+        fail(line, "bad value");
+    Value v;
+    v.kind = Value::Kind::Identifier;
+    v.text = std::string(s);
+    return v;
+}
+
+// "object name: class", the text after "object " given.
+ObjectNode parse_object_head(std::string_view head, int line) {
+    auto const colon = head.find(':');
+    if (colon == std::string_view::npos)
+        fail(line, "object needs 'name: class'");
+    ObjectNode node;
+    node.name = std::string(trim(head.substr(0, colon)));
+    node.class_name = std::string(trim(head.substr(colon + 1)));
+    node.line = line;
+    if (!is_name(node.name) || !is_name(node.class_name))
+        fail(line, "bad object name or class");
+    return node;
+}
+
+// "name = value"
+std::pair<std::string, Value> parse_property(std::string_view line, int line_no) {
+    auto const eq = line.find('=');
+    if (eq == std::string_view::npos)
+        fail(line_no, "expected 'name = value', object or end");
+    std::string_view const name = trim(line.substr(0, eq));
+    if (!is_name(name))
+        fail(line_no, "bad property name");
+    return {std::string(name), parse_value(trim(line.substr(eq + 1)), line_no)};
 }
 
 TComponent& create_component(TForm& form, const ObjectNode& node) {
@@ -132,17 +184,7 @@ ObjectNode parse_form_definition(std::string_view text) {
         if (done)
             fail(line_no, "text after the last end");
         if (line.starts_with("object ")) {
-            std::string_view const head = trim(line.substr(7));
-            auto const colon = head.find(':');
-            if (colon == std::string_view::npos)
-                fail(line_no, "object needs 'name: class'");
-            ObjectNode node;
-            node.name = std::string(trim(head.substr(0, colon)));
-            node.class_name = std::string(trim(head.substr(colon + 1)));
-            node.line = line_no;
-            if (!is_name(node.name) || !is_name(node.class_name))
-                fail(line_no, "bad object name or class");
-            stack.push_back(std::move(node));
+            stack.push_back(parse_object_head(trim(line.substr(7)), line_no));
         } else if (line == "end") {
             if (stack.empty())
                 fail(line_no, "end without object");
@@ -155,13 +197,9 @@ ObjectNode parse_form_definition(std::string_view text) {
                 stack.back().children.push_back(std::move(node));
             }
         } else {
-            auto const eq = line.find('=');
-            if (eq == std::string_view::npos || stack.empty())
+            if (stack.empty())
                 fail(line_no, "expected 'name = value', object or end");
-            std::string_view const name = trim(line.substr(0, eq));
-            if (!is_name(name))
-                fail(line_no, "bad property name");
-            stack.back().properties.emplace_back(std::string(name), parse_value(trim(line.substr(eq + 1)), line_no));
+            stack.back().properties.push_back(parse_property(line, line_no));
         }
     }
     if (!done)

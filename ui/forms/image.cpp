@@ -13,7 +13,7 @@ void TControl::Invalidate() const {
         Parent->Invalidate();
 }
 
-void TControl::paint(const gfx::PixelView&) {}
+void TControl::paint(const gfx::PixelView& /*target*/) {}
 
 void TControl::set_property(std::string_view name, const forms::Value& value) {
     if (name == "Left")

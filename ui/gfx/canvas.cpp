@@ -8,7 +8,7 @@
 namespace {
 
 // 2 * d * k overflows 64 bits for lines between the far ends of the int range.
-__extension__ typedef __int128 wide;
+using wide = __int128_t;
 
 // floor(a / b) for b > 0.
 wide floor_div(wide a, wide b) {
@@ -56,14 +56,17 @@ void TCanvas::MoveTo(int x, int y) {
 void TCanvas::LineTo(int x, int y) {
     gfx::PixelView const v = m_bitmap.view();
     gfx::Pixel const pen = gfx::to_pixel(m_pen.Color);
-    std::int64_t const x0 = m_x, y0 = m_y;
-    std::int64_t const dx = std::int64_t{x} - x0, dy = std::int64_t{y} - y0;
+    std::int64_t const x0 = m_x;
+    std::int64_t const y0 = m_y;
+    std::int64_t const dx = std::int64_t{x} - x0;
+    std::int64_t const dy = std::int64_t{y} - y0;
     bool const x_major = std::llabs(dx) >= std::llabs(dy);
     std::int64_t const n = x_major ? std::llabs(dx) : std::llabs(dy);
     int const s = (x_major ? dx : dy) < 0 ? -1 : 1;
 
     // Only the steps whose major coordinate lies inside the bitmap are walked.
-    std::int64_t first = 0, last = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
     if (x_major)
         visible_steps(x0, s, n, v.width, first, last);
     else
@@ -91,7 +94,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     auto inside = [&](long double x, long double y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return false;
-        long double const a = (2 * x + 1 - w) * h, b = (2 * y + 1 - h) * w;
+        long double const a = (2 * x + 1 - w) * h;
+        long double const b = (2 * y + 1 - h) * w;
         return a * a + b * b <= w * w * h * h;
     };
 
@@ -101,7 +105,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     gfx::Pixel const brush = gfx::to_pixel(m_brush.Color);
     for (int py = c.Top; py < c.Bottom; ++py) {
         for (int px = c.Left; px < c.Right; ++px) {
-            long double const x = static_cast<long double>(px) - x1, y = static_cast<long double>(py) - y1;
+            long double const x = static_cast<long double>(px) - x1;
+            long double const y = static_cast<long double>(py) - y1;
             if (!inside(x, y))
                 continue;
             bool const rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);

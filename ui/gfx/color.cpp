@@ -5,11 +5,9 @@ std::int32_t ColorToRGB(TColor color) {
     auto const value = static_cast<std::uint32_t>(color);
     if ((value & 0x80000000u) == 0)
         return static_cast<std::int32_t>(value & 0x00FFFFFFu);
-    switch (value & 0xFFu) {
-    case 0x0F: return 0xF0F0F0;  // button face
-    case 0x08: return 0x000000;  // window text
-    default: return 0x000000;
-    }
+    if ((value & 0xFFu) == 0x0F)
+        return 0xF0F0F0;  // button face
+    return 0x000000;      // window text (0x08), and any index we do not know
 }
 
 namespace gfx {

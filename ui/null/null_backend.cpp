@@ -23,7 +23,7 @@ Event NullBackend::wait_event() {
     return e;
 }
 
-bool NullBackend::poll_event(Event&) {
+bool NullBackend::poll_event(Event& /*event*/) {
     // One event per wait, so that every event is followed by the paint it asks for.
     return false;
 }

@@ -88,7 +88,8 @@ public:
             report(m_surface_failed, sdl_error("locking the window surface"));
             return {};
         }
-        int const w = m_surface->w, h = m_surface->h;
+        int const w = m_surface->w;
+        int const h = m_surface->h;
         Uint32 const format = m_surface->format->format;
         m_direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
         if (m_direct)
@@ -118,7 +119,8 @@ public:
     }
 
     bool show_message(std::string_view title, std::string_view text) override {
-        std::string const t(title), m(text);
+        std::string const t(title);
+        std::string const m(text);
         return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), m_window) == 0;
     }
 

@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test
+.PHONY: all build run test clean setup setup-test lint format test-clang
 
 all: build
 
@@ -21,6 +21,25 @@ test: setup-test
 	cmake --preset release
 	cmake --build --preset release -j
 	ctest --preset release -j2
+
+# Our own sources: what lint checks and format rewrites.
+SOURCES = $$(git ls-files '*.cpp' '*.h')
+
+# Fails on code clang-format would change and on any clang-tidy warning in our code.
+lint: setup-test
+	cmake --preset clang
+	clang-format --dry-run -Werror $(SOURCES)
+	git ls-files '*.cpp' | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
+	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
+
+format:
+	clang-format -i $(SOURCES)
+
+# The unit and headless tests built with clang, warnings as errors.
+test-clang: setup-test
+	cmake --preset clang
+	cmake --build --preset clang -j
+	ctest --preset clang -L 'unit|headless' -j2
 
 clean:
 	rm -rf build

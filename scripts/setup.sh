@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libsdl2-dev libgtest-dev)
-test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev)
+test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
+           clang clang-format clang-tidy)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in

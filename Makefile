@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench
 
 all: build
 
@@ -40,6 +40,15 @@ test-clang: setup-test
 	cmake --preset clang
 	cmake --build --preset clang -j
 	ctest --preset clang -L 'unit|headless' -j2
+
+# Benchmarks against their floors, on a private Xvfb; not part of test.
+setup-bench:
+	@bash scripts/setup.sh bench
+
+bench: setup-bench
+	cmake --preset bench
+	cmake --build --preset bench -j
+	bash bench/run.sh build/bench
 
 clean:
 	rm -rf build

@@ -2,17 +2,20 @@
 # Installs the Debian packages tplot needs that are not installed yet.
 #   scripts/setup.sh build   what building and running need
 #   scripts/setup.sh test    that, plus what the tests need (X server and tools)
+#   scripts/setup.sh bench   that, plus what the benchmarks need
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libsdl2-dev libgtest-dev)
 test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
            clang clang-format clang-tidy)
+bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
 build) ;;
 test) pkgs+=("${test_pkgs[@]}") ;;
-*) echo "usage: $0 build|test" >&2; exit 2 ;;
+bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+*) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,95 @@
+// Draw: one click's wissen and drawing into the bitmap, beside a plain fill of a bitmap of the same size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/unit1.h"
+#include "bench/stats.h"
+#include "plot/plot.h"
+#include "ui/forms/application.h"
+#include "ui/null/null_backend.h"
+
+namespace {
+
+// The program as a click finds it: Form1 read from its definition, at the given client size,
+// with the bitmap already made by an earlier click, so that only the drawing is timed.
+class Program {
+public:
+    Program(int width, int height) : m_app(std::make_unique<forms::NullBackend>(std::deque<forms::Event>{}, m_record)) {
+        Application = &m_app;
+        Form1 = nullptr;
+        m_app.CreateForm(&Form1);
+        Form1->SetClientSize(width, height);
+        Form1->tekenen(nullptr);
+    }
+
+private:
+    forms::NullBackend::Record m_record;
+    TApplication m_app;
+};
+
+void BM_Draw(benchmark::State& state) {
+    Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        Form1->tekenen(nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Fill(benchmark::State& state) {
+    std::vector<gfx::Pixel> pixels(static_cast<std::size_t>(state.range(0) * state.range(1)));
+    gfx::Pixel const white = gfx::to_pixel(clWhite);
+    for (auto _ : state) {
+        std::fill(pixels.begin(), pixels.end(), white);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr int sizes[][2] = {{862, 720}, {1920, 1080}, {3840, 2160}};
+
+void sizes_of(benchmark::internal::Benchmark* b) {
+    for (auto const& s : sizes)
+        b->Args({s[0], s[1]});
+    b->Repetitions(15)->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Draw)->Apply(sizes_of);
+BENCHMARK(BM_Fill)->Apply(sizes_of);
+
+// Keeps every repetition's time per iteration (microseconds), by benchmark name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto const& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name + "/" + r.run_name.args].push_back(r.GetAdjustedRealTime());
+    }
+    std::map<std::string, std::vector<double>> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    collector.SetOutputStream(&std::cerr);  // Google Benchmark's own report; the table goes to stdout
+    collector.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    for (auto const& s : sizes) {
+        std::string const args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
+        std::string const size = std::to_string(s[0]) + "x" + std::to_string(s[1]);
+        bench::Summary const draw = bench::summarize(collector.times["BM_Draw/" + args]);
+        bench::Summary const fill = bench::summarize(collector.times["BM_Fill/" + args]);
+        bench::row("draw: one click into the bitmap, " + size, draw, "us",
+                   bench::ratio(draw.median, fill.median, "the fill", 1.5));
+        bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
+    }
+    benchmark::Shutdown();
+}

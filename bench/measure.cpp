@@ -1,0 +1,375 @@
+// Start-up, click-to-picture, peak memory and idle CPU of tplot and the two bare programs, measured
+// from outside: spawned here, watched through DAMAGE on the root window, clicked through XTest.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/stats.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct Program {
+    std::string name;
+    std::string path;
+};
+
+// A running program and the top-level window it showed.
+struct Session {
+    pid_t pid = 0;
+    ::Window window = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool mapped = false;
+};
+
+class Watcher {
+public:
+    Watcher() {
+        m_d = XOpenDisplay(nullptr);
+        if (m_d == nullptr)
+            throw std::runtime_error("cannot open the display");
+        int error_base = 0, major = 0, minor = 0;
+        if (!XDamageQueryExtension(m_d, &m_damage_event, &error_base))
+            throw std::runtime_error("the display has no DAMAGE extension");
+        if (!XTestQueryExtension(m_d, &error_base, &error_base, &major, &minor))
+            throw std::runtime_error("the display has no XTEST extension");
+        m_root = DefaultRootWindow(m_d);
+        XSelectInput(m_d, m_root, SubstructureNotifyMask);
+        // On the root, DAMAGE reports drawing into every window on it.
+        m_damage = XDamageCreate(m_d, m_root, XDamageReportRawRectangles);
+        XSync(m_d, False);
+    }
+    ~Watcher() { XCloseDisplay(m_d); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    // Handles events until `done` holds or `timeout_ms` passes; false on timeout.
+    // `on_damage` sees every damaged rectangle (root coordinates).
+    bool wait(Session& s, double timeout_ms, const std::function<bool()>& done,
+              const std::function<void(const XRectangle&)>& on_damage = {}) {
+        auto const t0 = Clock::now();
+        for (;;) {
+            while (XPending(m_d) > 0) {
+                XEvent e;
+                XNextEvent(m_d, &e);
+                track(s, e);
+                if (e.type == m_damage_event + XDamageNotify && on_damage)
+                    on_damage(reinterpret_cast<XDamageNotifyEvent&>(e).area);
+                if (done())
+                    return true;
+            }
+            if (done())
+                return true;
+            double const left = timeout_ms - ms_since(t0);
+            if (left <= 0)
+                return false;
+            pollfd p{ConnectionNumber(m_d), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left) + 1);
+        }
+    }
+
+    // Waits for the first damage that covers the window's bottom-right pixel (painted last)
+    // once the window is mapped, then reads that pixel back. Returns the pixel, or -1 on timeout.
+    long picture(Session& s, double timeout_ms) {
+        bool hit = false;
+        auto const corner = [&](const XRectangle& r) {
+            if (!s.mapped)
+                return;
+            int const cx = s.x + s.w - 1, cy = s.y + s.h - 1;
+            if (cx >= r.x && cx < r.x + r.width && cy >= r.y && cy < r.y + r.height)
+                hit = true;
+        };
+        if (!wait(
+                s, timeout_ms, [&] { return hit; }, corner))
+            return -1;
+        XImage* img = XGetImage(m_d, s.window, s.w - 1, s.h - 1, 1, 1, AllPlanes, ZPixmap);
+        long const p = img != nullptr ? static_cast<long>(XGetPixel(img, 0, 0) & 0xFFFFFF) : -1;
+        if (img != nullptr)
+            XDestroyImage(img);
+        return p;
+    }
+
+    void click(const Session& s) {
+        XTestFakeMotionEvent(m_d, DefaultScreen(m_d), s.x + s.w / 2, s.y + s.h / 2, CurrentTime);
+        XTestFakeButtonEvent(m_d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_d, 1, False, CurrentTime);
+        XFlush(m_d);
+    }
+
+    void resize(const Session& s, int w, int h) {
+        XResizeWindow(m_d, s.window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XFlush(m_d);
+    }
+
+    // Forgets everything queued so far, and the damage the server has gathered.
+    void drain() {
+        XDamageSubtract(m_d, m_damage, None, None);
+        XSync(m_d, False);
+        Session none;
+        while (XPending(m_d) > 0) {
+            XEvent e;
+            XNextEvent(m_d, &e);
+        }
+    }
+
+    void track(Session& s, const XEvent& e) const {
+        switch (e.type) {
+        case CreateNotify:
+            if (s.window == 0 && e.xcreatewindow.parent == m_root) {
+                s.window = e.xcreatewindow.window;
+                s.x = e.xcreatewindow.x;
+                s.y = e.xcreatewindow.y;
+                s.w = e.xcreatewindow.width;
+                s.h = e.xcreatewindow.height;
+            }
+            break;
+        case ConfigureNotify:
+            if (e.xconfigure.window == s.window) {
+                s.x = e.xconfigure.x;
+                s.y = e.xconfigure.y;
+                s.w = e.xconfigure.width;
+                s.h = e.xconfigure.height;
+            }
+            break;
+        case MapNotify:
+            if (e.xmap.window == s.window)
+                s.mapped = true;
+            break;
+        case DestroyNotify:
+            if (e.xdestroywindow.window == s.window)
+                s.mapped = false, s.window = ~0UL;
+            break;
+        default: break;
+        }
+    }
+
+private:
+    ::Display* m_d = nullptr;
+    ::Window m_root = 0;
+    Damage m_damage = 0;
+    int m_damage_event = 0;
+};
+
+pid_t spawn(const std::string& path) {
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
+        throw std::runtime_error("cannot start " + path);
+    return pid;
+}
+
+// Ends the program (SIGTERM, then SIGKILL after 3 s) and waits for its window to go.
+void stop(Watcher& x, Session& s) {
+    kill(s.pid, SIGTERM);
+    auto const t0 = Clock::now();
+    int status = 0;
+    while (waitpid(s.pid, &status, WNOHANG) == 0) {
+        if (ms_since(t0) > 3000) {
+            kill(s.pid, SIGKILL);
+            waitpid(s.pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (s.window != 0)
+        x.wait(s, 2000, [&] { return s.window == ~0UL; });
+    x.drain();
+}
+
+// A field of /proc/<pid>/status in kB.
+long status_kb(pid_t pid, const char* field) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    std::size_t const n = std::strlen(field);
+    while (std::getline(f, line))
+        if (line.compare(0, n, field) == 0 && line[n] == ':')
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
+    return -1;
+}
+
+// Nanoseconds on a CPU so far, summed over the program's threads.
+double cpu_ns(pid_t pid) {
+    std::string const dir = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* t = readdir(d)) {
+            if (t->d_name[0] == '.')
+                continue;
+            std::ifstream f(dir + "/" + t->d_name + "/schedstat");
+            double ns = 0;
+            if (f >> ns)
+                total += ns;
+        }
+        closedir(d);
+    }
+    return total;
+}
+
+// Starts the program and waits for its first frame; the time from exec to it, or throws.
+double start(Watcher& x, const Program& p, Session& s) {
+    x.drain();
+    s = {};
+    auto const t0 = Clock::now();
+    s.pid = spawn(p.path);
+    long const pixel = x.picture(s, 10000);
+    double const t = ms_since(t0);
+    if (pixel < 0) {
+        stop(x, s);
+        throw std::runtime_error(p.name + ": no first frame within 10 s");
+    }
+    if (pixel != 0xF0F0F0)
+        std::fprintf(stderr, "%s: first frame's corner is %06lx, not the expected f0f0f0\n", p.name.c_str(), pixel);
+    return t;
+}
+
+struct Results {
+    std::vector<double> startup, click, hwm_small, hwm_big, growth, idle_cpu, idle_wakeups;
+};
+
+double click_once(Watcher& x, Session& s) {
+    x.drain();
+    auto const t0 = Clock::now();
+    x.click(s);
+    if (x.picture(s, 5000) < 0)
+        throw std::runtime_error("no new picture within 5 s of a click");
+    return ms_since(t0);
+}
+
+// One run at the designed size: the clicks, memory after the first and the last, then idle.
+void clicks(Watcher& x, const Program& p, int n, Results& r) {
+    Session s;
+    start(x, p, s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    long rss_first = 0;
+    for (int i = 0; i < n; ++i) {
+        r.click.push_back(click_once(x, s));
+        if (i == 0) {
+            r.hwm_small.push_back(static_cast<double>(status_kb(s.pid, "VmHWM")) / 1024);
+            rss_first = status_kb(s.pid, "VmRSS");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.growth.push_back(static_cast<double>(status_kb(s.pid, "VmRSS") - rss_first) / (n > 1 ? n - 1 : 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    double const cpu0 = cpu_ns(s.pid);
+    long const w0 = status_kb(s.pid, "voluntary_ctxt_switches") + status_kb(s.pid, "nonvoluntary_ctxt_switches");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    r.idle_cpu.push_back((cpu_ns(s.pid) - cpu0) / 1e6);
+    r.idle_wakeups.push_back(static_cast<double>(status_kb(s.pid, "voluntary_ctxt_switches") +
+                                                 status_kb(s.pid, "nonvoluntary_ctxt_switches") - w0));
+    stop(x, s);
+}
+
+// One run at 3840 x 2160: resized before the first click, memory after it.
+void big(Watcher& x, const Program& p, Results& r) {
+    Session s;
+    start(x, p, s);
+    x.drain();
+    x.resize(s, 3840, 2160);
+    if (x.picture(s, 5000) < 0 || s.w != 3840 || s.h != 2160)
+        throw std::runtime_error(p.name + ": no frame at 3840 x 2160");
+    click_once(x, s);
+    r.hwm_big.push_back(static_cast<double>(status_kb(s.pid, "VmHWM")) / 1024);
+    stop(x, s);
+}
+
+std::string budget(double value, double limit, const char* what) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.1f MiB %s (target <= %.1f: %s)", limit, what, limit,
+                  value <= limit ? "met" : "MISSED");
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s RUNS CLICKS TPLOT BARE_SDL BARE_XLIB\n", argv[0]);
+        return 2;
+    }
+    int const runs = std::atoi(argv[1]);
+    int const nclicks = std::atoi(argv[2]);
+    std::vector<Program> const programs = {{"tplot", argv[3]}, {"bare SDL2", argv[4]}, {"bare Xlib", argv[5]}};
+    try {
+        Watcher x;
+        std::vector<Results> res(programs.size());
+        // Interleaved, so that a slow moment of the machine falls on all three alike.
+        for (int i = 0; i < runs; ++i) {
+            for (std::size_t k = 0; k < programs.size(); ++k) {
+                Session s;
+                res[k].startup.push_back(start(x, programs[k], s));
+                stop(x, s);
+            }
+        }
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            clicks(x, programs[k], nclicks, res[k]);
+            for (int i = 0; i < 3; ++i)
+                big(x, programs[k], res[k]);
+        }
+
+        auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+        auto const T = 0, SDL = 1, XL = 2;
+        bench::row("start-up: exec -> first frame, tplot", S(T, &Results::startup), "ms",
+                   bench::ratio(S(T, &Results::startup).median, S(SDL, &Results::startup).median, "bare SDL2", 1.2) +
+                       "; " +
+                       bench::ratio(S(T, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
+        bench::row("  floor: bare SDL2 (software surface)", S(SDL, &Results::startup), "ms",
+                   bench::ratio(S(SDL, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
+        bench::row("  floor: bare Xlib (XPutImage)", S(XL, &Results::startup), "ms", "");
+        bench::row("click -> new pixels, 862x720, tplot", S(T, &Results::click), "ms",
+                   bench::ratio(S(T, &Results::click).median, S(XL, &Results::click).median, "bare Xlib", 1.5) + "; " +
+                       bench::ratio(S(T, &Results::click).median, S(SDL, &Results::click).median, "bare SDL2"));
+        bench::row("  floor: bare SDL2", S(SDL, &Results::click), "ms", "");
+        bench::row("  floor: bare Xlib", S(XL, &Results::click), "ms", "");
+        double const mib = 1024.0 * 1024.0;
+        for (int big_size = 0; big_size < 2; ++big_size) {
+            auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
+            double const px = big_size ? 3840.0 * 2160.0 : 862.0 * 720.0;
+            std::string const size = big_size ? "3840x2160" : "862x720";
+            double const limit = S(SDL, field).median + 4 * px / mib + 1;
+            bench::row("peak RSS after the first click, " + size + ", tplot", S(T, field), "MiB",
+                       budget(S(T, field).median, limit, "= bare SDL2 + 4 B/pixel + 1 MiB"));
+            bench::row("  floor: bare SDL2", S(SDL, field), "MiB", "");
+            bench::row("  floor: bare Xlib", S(XL, field), "MiB", "");
+        }
+        for (std::size_t k = 0; k < programs.size(); ++k)
+            bench::row(
+                "RSS growth per click, " + programs[k].name, S(k, &Results::growth), "KiB",
+                k == 0 ? (S(k, &Results::growth).max <= 0 ? "none (target: none: met)" : "grows (target: none: MISSED)")
+                       : "");
+        for (std::size_t k = 0; k < programs.size(); ++k)
+            bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms", "");
+        for (std::size_t k = 0; k < programs.size(); ++k)
+            bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "", "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "measure: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+// Present: one frame from the bitmap through the window surface to the screen, beside a bare MIT-SHM put of the same
+// size.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/unit1.h"
+#include "bench/stats.h"
+#include "ui/forms/application.h"
+#include "ui/null/null_backend.h"
+#include "ui/sdl/sdl_backend.h"
+
+namespace {
+
+// Form1 at one size with its plot drawn (by an application over the scripted backend, which
+// never shows it), and a real window of that size to show it in, as TApplication paints.
+class PlotWindow {
+public:
+    PlotWindow(int width, int height)
+        : m_app(std::make_unique<forms::NullBackend>(std::deque<forms::Event>{}, m_record)),
+          m_backend(forms::make_sdl_backend()) {
+        Application = &m_app;
+        m_app.CreateForm(&Form1);
+        m_form = Form1;
+        m_form->SetClientSize(width, height);
+        m_form->tekenen(nullptr);
+        int w = width, h = height;
+        m_backend->open_window({"present", 0, 0, width, height}, w, h);
+        if (w != width || h != height)
+            throw std::runtime_error("the window did not get the size asked for");
+        frame();
+    }
+
+    void frame() {
+        gfx::PixelView const v = m_backend->begin_frame();
+        if (v.pixels == nullptr)
+            throw std::runtime_error("no window surface");
+        m_form->paint(v);
+        m_backend->end_frame();
+    }
+
+private:
+    forms::NullBackend::Record m_record;
+    TApplication m_app;
+    std::unique_ptr<forms::Backend> m_backend;
+    TForm1* m_form = nullptr;
+};
+
+void BM_Present(benchmark::State& state) {
+    // One window per size for the whole run: SDL is set up once, not per repetition.
+    static std::map<long, std::unique_ptr<PlotWindow>> windows;
+    auto& w = windows[state.range(0) * 100000 + state.range(1)];
+    if (!w)
+        w = std::make_unique<PlotWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        w->frame();
+}
+
+// The floor: the same pixels already in a shared-memory image, put into a window and waited for.
+class ShmWindow {
+public:
+    ShmWindow(int width, int height) : m_width(width), m_height(height) {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr || !XShmQueryExtension(m_display))
+            throw std::runtime_error("no display with MIT-SHM");
+        int const screen = DefaultScreen(m_display);
+        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0, 0, 0);
+        XMapWindow(m_display, m_window);
+        m_gc = XCreateGC(m_display, m_window, 0, nullptr);
+        m_image = XShmCreateImage(m_display, DefaultVisual(m_display, screen), DefaultDepth(m_display, screen), ZPixmap,
+                                  nullptr, &m_shm, width, height);
+        m_shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
+        m_shm.shmaddr = m_image->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
+        m_shm.readOnly = False;
+        XShmAttach(m_display, &m_shm);
+        XSync(m_display, False);
+        shmctl(m_shm.shmid, IPC_RMID, nullptr);
+        for (int i = 0; i < m_image->bytes_per_line * height; ++i)
+            m_image->data[i] = static_cast<char>(0xF0);
+    }
+    ~ShmWindow() {
+        XShmDetach(m_display, &m_shm);
+        XDestroyImage(m_image);
+        shmdt(m_shm.shmaddr);
+        XCloseDisplay(m_display);
+    }
+    ShmWindow(const ShmWindow&) = delete;
+    ShmWindow& operator=(const ShmWindow&) = delete;
+
+    void frame() {
+        XShmPutImage(m_display, m_window, m_gc, m_image, 0, 0, 0, 0, m_width, m_height, False);
+        XSync(m_display, False);
+    }
+
+private:
+    int m_width, m_height;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    GC m_gc = nullptr;
+    XImage* m_image = nullptr;
+    XShmSegmentInfo m_shm{};
+};
+
+void BM_ShmPut(benchmark::State& state) {
+    static std::map<long, std::unique_ptr<ShmWindow>> windows;
+    auto& w = windows[state.range(0) * 100000 + state.range(1)];
+    if (!w)
+        w = std::make_unique<ShmWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        w->frame();
+}
+
+constexpr int sizes[][2] = {{862, 720}, {1920, 1080}, {3840, 2160}};
+
+void sizes_of(benchmark::internal::Benchmark* b) {
+    for (auto const& s : sizes)
+        b->Args({s[0], s[1]});
+    b->Repetitions(15)->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Present)->Apply(sizes_of);
+BENCHMARK(BM_ShmPut)->Apply(sizes_of);
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto const& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name + "/" + r.run_name.args].push_back(r.GetAdjustedRealTime());
+    }
+    std::map<std::string, std::vector<double>> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    collector.SetOutputStream(&std::cerr);
+    collector.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    for (auto const& s : sizes) {
+        std::string const args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
+        std::string const size = std::to_string(s[0]) + "x" + std::to_string(s[1]);
+        bench::Summary const present = bench::summarize(collector.times["BM_Present/" + args]);
+        bench::Summary const put = bench::summarize(collector.times["BM_ShmPut/" + args]);
+        bench::row("present: bitmap -> surface -> screen, " + size, present, "us",
+                   bench::ratio(present.median, put.median, "the bare put"));
+        bench::row("  floor: XShmPutImage + XSync, " + size, put, "us", "");
+    }
+    benchmark::Shutdown();
+}

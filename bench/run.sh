@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs every benchmark against its floor on a private Xvfb and prints one table; keeps it in docs/performance.md.
+#   bench/run.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: bench/run.sh BUILD_DIR}
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${BENCH_RUNS:-15}
+clicks=${BENCH_CLICKS:-25}
+
+tmp=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Large enough for a 3840 x 2160 window at the designed position (192, 107); no window manager.
+Xvfb -displayfd 3 -screen 0 4096x2304x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$tmp/display")"
+unset WAYLAND_DISPLAY
+
+xvfb_version=$(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || true)
+{
+    echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+        "kernel $(uname -r), Xvfb ${xvfb_version:-unknown} (4096x2304x24, no window manager)," \
+        "$(date -u '+%Y-%m-%d %H:%M UTC')."
+    echo
+    echo "| what | n | median | min | max | unit | ratio |"
+    echo "|---|---|---|---|---|---|---|"
+} >"$tmp/table"
+cat "$tmp/table"
+"$build/bench/draw_bench" 2>"$tmp/draw.log" | tee -a "$tmp/table"
+"$build/bench/present_bench" 2>"$tmp/present.log" | tee -a "$tmp/table"
+"$build/bench/measure" "$runs" "$clicks" "$build/tplot" "$build/bench/bare_sdl" "$build/bench/bare_xlib" |
+    tee -a "$tmp/table"
+
+# Replace the generated part of docs/performance.md, keeping the notes around it.
+doc="$root/docs/performance.md"
+begin='<!-- make bench: begin -->'
+end='<!-- make bench: end -->'
+mkdir -p "$root/docs"
+[ -f "$doc" ] || printf '# Performance\n\n%s\n%s\n' "$begin" "$end" >"$doc"
+awk -v b="$begin" -v e="$end" -v t="$tmp/table" '
+    $0 == b { print; while ((getline l < t) > 0) print l; skip = 1; next }
+    $0 == e { skip = 0 }
+    !skip { print }' "$doc" >"$tmp/doc"
+cp "$tmp/doc" "$doc"
+echo "(kept in docs/performance.md)"

@@ -1,7 +1,7 @@
 // A bare SDL2 window on a software surface, answering each click with a redraw: the floor tplot is held to.
 #include <SDL.h>
 
-int main(int, char**) {
+int main(int /*argc*/, char** /*argv*/) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;

@@ -14,7 +14,8 @@ int main() {
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // no server-side clearing: the first pixels are ours
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    int w = 862, h = 720;
+    int w = 862;
+    int h = 720;
     Window win = XCreateWindow(d, RootWindow(d, screen), 192, 107, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &a);
     XStoreName(d, win, "bare Xlib");

@@ -35,7 +35,7 @@ private:
 
 void BM_Draw(benchmark::State& state) {
     Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         Form1->tekenen(nullptr);
         benchmark::ClobberMemory();
     }
@@ -44,7 +44,7 @@ void BM_Draw(benchmark::State& state) {
 void BM_Fill(benchmark::State& state) {
     std::vector<gfx::Pixel> pixels(static_cast<std::size_t>(state.range(0) * state.range(1)));
     gfx::Pixel const white = gfx::to_pixel(clWhite);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         std::fill(pixels.begin(), pixels.end(), white);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();

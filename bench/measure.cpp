@@ -6,12 +6,12 @@
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // environ
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +24,6 @@
 #include <vector>
 
 #include "bench/stats.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,10 +52,12 @@ public:
         m_d = XOpenDisplay(nullptr);
         if (m_d == nullptr)
             throw std::runtime_error("cannot open the display");
-        int error_base = 0, major = 0, minor = 0;
-        if (!XDamageQueryExtension(m_d, &m_damage_event, &error_base))
+        int error_base = 0;
+        int major = 0;
+        int minor = 0;
+        if (XDamageQueryExtension(m_d, &m_damage_event, &error_base) == False)
             throw std::runtime_error("the display has no DAMAGE extension");
-        if (!XTestQueryExtension(m_d, &error_base, &error_base, &major, &minor))
+        if (XTestQueryExtension(m_d, &error_base, &error_base, &major, &minor) == False)
             throw std::runtime_error("the display has no XTEST extension");
         m_root = DefaultRootWindow(m_d);
         XSelectInput(m_d, m_root, SubstructureNotifyMask);
@@ -101,7 +101,8 @@ public:
         auto const corner = [&](const XRectangle& r) {
             if (!s.mapped)
                 return;
-            int const cx = s.x + s.w - 1, cy = s.y + s.h - 1;
+            int const cx = s.x + s.w - 1;
+            int const cy = s.y + s.h - 1;
             if (cx >= r.x && cx < r.x + r.width && cy >= r.y && cy < r.y + r.height)
                 hit = true;
         };
@@ -334,7 +335,9 @@ int main(int argc, char** argv) {
         }
 
         auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
-        auto const T = 0, SDL = 1, XL = 2;
+        std::size_t const T = 0;
+        std::size_t const SDL = 1;
+        std::size_t const XL = 2;
         bench::row("start-up: exec -> first frame, tplot", S(T, &Results::startup), "ms",
                    bench::ratio(S(T, &Results::startup).median, S(SDL, &Results::startup).median, "bare SDL2", 1.2) +
                        "; " +
@@ -348,7 +351,7 @@ int main(int argc, char** argv) {
         bench::row("  floor: bare SDL2", S(SDL, &Results::click), "ms", "");
         bench::row("  floor: bare Xlib", S(XL, &Results::click), "ms", "");
         double const mib = 1024.0 * 1024.0;
-        for (int big_size = 0; big_size < 2; ++big_size) {
+        for (bool const big_size : {false, true}) {
             auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
             double const px = big_size ? 3840.0 * 2160.0 : 862.0 * 720.0;
             std::string const size = big_size ? "3840x2160" : "862x720";

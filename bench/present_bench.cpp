@@ -35,7 +35,8 @@ public:
         m_form = Form1;
         m_form->SetClientSize(width, height);
         m_form->tekenen(nullptr);
-        int w = width, h = height;
+        int w = width;
+        int h = height;
         m_backend->open_window({"present", 0, 0, width, height}, w, h);
         if (w != width || h != height)
             throw std::runtime_error("the window did not get the size asked for");
@@ -63,7 +64,7 @@ void BM_Present(benchmark::State& state) {
     auto& w = windows[state.range(0) * 100000 + state.range(1)];
     if (!w)
         w = std::make_unique<PlotWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state)
+    while (state.KeepRunning())
         w->frame();
 }
 
@@ -72,7 +73,7 @@ class ShmWindow {
 public:
     ShmWindow(int width, int height) : m_width(width), m_height(height) {
         m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr || !XShmQueryExtension(m_display))
+        if (m_display == nullptr || XShmQueryExtension(m_display) == False)
             throw std::runtime_error("no display with MIT-SHM");
         int const screen = DefaultScreen(m_display);
         m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0, 0, 0);
@@ -117,7 +118,7 @@ void BM_ShmPut(benchmark::State& state) {
     auto& w = windows[state.range(0) * 100000 + state.range(1)];
     if (!w)
         w = std::make_unique<ShmWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state)
+    while (state.KeepRunning())
         w->frame();
 }
 

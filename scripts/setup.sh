@@ -8,13 +8,13 @@ set -euo pipefail
 build_pkgs=(cmake make g++ pkg-config libsdl2-dev libgtest-dev)
 test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
            clang clang-format clang-tidy)
+# The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
 build) ;;
-test) pkgs+=("${test_pkgs[@]}") ;;
-bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+test | bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
 *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
 esac
 

@@ -128,14 +128,14 @@ public:
         XFlush(m_d);
     }
 
-    // Forgets everything queued so far, and the damage the server has gathered.
-    void drain() {
+    // Forgets the damage queued and gathered so far; keeps track of the window.
+    void drain(Session& s) {
         XDamageSubtract(m_d, m_damage, None, None);
         XSync(m_d, False);
-        Session none;
         while (XPending(m_d) > 0) {
             XEvent e;
             XNextEvent(m_d, &e);
+            track(s, e);
         }
     }
 
@@ -200,7 +200,7 @@ void stop(Watcher& x, Session& s) {
     }
     if (s.window != 0)
         x.wait(s, 2000, [&] { return s.window == ~0UL; });
-    x.drain();
+    x.drain(s);
 }
 
 // A field of /proc/<pid>/status in kB.
@@ -234,8 +234,8 @@ double cpu_ns(pid_t pid) {
 
 // Starts the program and waits for its first frame; the time from exec to it, or throws.
 double start(Watcher& x, const Program& p, Session& s) {
-    x.drain();
     s = {};
+    x.drain(s);
     auto const t0 = Clock::now();
     s.pid = spawn(p.path);
     long const pixel = x.picture(s, 10000);
@@ -254,7 +254,7 @@ struct Results {
 };
 
 double click_once(Watcher& x, Session& s) {
-    x.drain();
+    x.drain(s);
     auto const t0 = Clock::now();
     x.click(s);
     if (x.picture(s, 5000) < 0)
@@ -291,7 +291,7 @@ void clicks(Watcher& x, const Program& p, int n, Results& r) {
 void big(Watcher& x, const Program& p, Results& r) {
     Session s;
     start(x, p, s);
-    x.drain();
+    x.drain(s);
     x.resize(s, 3840, 2160);
     if (x.picture(s, 5000) < 0 || s.w != 3840 || s.h != 2160)
         throw std::runtime_error(p.name + ": no frame at 3840 x 2160");

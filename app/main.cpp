@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/icon.h"
 #include "app/unit1.h"
 #include "ui/forms/application.h"
 #include "ui/sdl/sdl_backend.h"
@@ -13,6 +14,7 @@ int main() {
         TApplication application(forms::make_sdl_backend());
         Application = &application;
         Application->Initialize();
+        Application->Icon = app::icon();  // compiled in: the program reads no file for it
         Application->CreateForm(&Form1);
         Application->Run();
     } catch (const std::exception& e) {

@@ -37,7 +37,7 @@ public:
         m_form->tekenen(nullptr);
         int w = width;
         int h = height;
-        m_backend->open_window({"present", 0, 0, width, height}, w, h);
+        m_backend->open_window({"present", 0, 0, width, height, /*icon=*/{}}, w, h);
         if (w != width || h != height)
             throw std::runtime_error("the window did not get the size asked for");
         frame();

@@ -14,7 +14,7 @@ void TApplication::Run() {
     TForm& form = *m_main_form;
     int w = form.ClientWidth();
     int h = form.ClientHeight();
-    m_backend->open_window({form.Caption, form.Left, form.Top, w, h}, w, h);
+    m_backend->open_window({form.Caption, form.Left, form.Top, w, h, Icon}, w, h);
     form.SetClientSize(w, h);
     for (;;) {
         if (form.take_invalidation())

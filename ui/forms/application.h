@@ -17,6 +17,9 @@ public:
 
     // The title of error messages.
     std::string Title = "tplot";
+    // The icon of the main form's window (see forms::WindowSpec::icon); none when empty.
+    // The pixels must outlive Run.
+    gfx::PixelView Icon;
     // The first form created; closing its window ends Run.
     [[nodiscard]] TForm* MainForm() const { return m_main_form; }
 

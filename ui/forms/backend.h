@@ -22,6 +22,10 @@ struct WindowSpec {
     int top = 0;
     int client_width = 0;
     int client_height = 0;
+    // The window's icon, 0xAARRGGBB with alpha 0 where the desktop shows through; none when
+    // empty. The pixels outlive the window. Where the window system takes no icon from the
+    // program (Wayland), the desktop entry's icon shows instead.
+    gfx::PixelView icon;
 };
 
 struct Event {

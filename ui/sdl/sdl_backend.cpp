@@ -54,6 +54,7 @@ public:
                                     SDL_WINDOW_RESIZABLE);
         if (m_window == nullptr)
             throw FatalError(sdl_error("creating the window"));
+        set_icon(spec.icon);
         SDL_GetWindowSize(m_window, &client_width, &client_height);
     }
 
@@ -150,6 +151,19 @@ private:
         if (where.empty())
             where = "the display";
         return "cannot open " + where + ": " + SDL_GetError();
+    }
+
+    // SDL copies the pixels, so the surface over them can go at once. Should it fail (out of
+    // memory), the window goes without: the desktop entry's icon still shows where it is used.
+    void set_icon(const gfx::PixelView& icon) {
+        if (icon.pixels == nullptr)
+            return;
+        SDL_Surface* const s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
+                                                                  icon.stride * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (s == nullptr)
+            return;
+        SDL_SetWindowIcon(m_window, s);
+        SDL_FreeSurface(s);
     }
 
     // Reports a failure once until the same operation succeeds again.

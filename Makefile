@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install
 
 all: build
 
@@ -21,6 +21,11 @@ test: setup-test
 	cmake --preset release
 	cmake --build --preset release -j
 	ctest --preset release -j2
+
+# Installs through CMake: `make install PREFIX=/opt/tplot`; /usr/local without PREFIX.
+# DESTDIR is honoured, as cmake --install does.
+install: build
+	cmake --install build $(if $(PREFIX),--prefix "$(PREFIX)")
 
 # Our own sources: what lint checks and format rewrites.
 SOURCES = $$(git ls-files '*.cpp' '*.h')

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix (with a space in it) puts exactly the program, the
+# desktop entry, the AppStream file and the icon theme PNGs there; the PNGs show the icon the
+# program carries (32 x 32 pixel for pixel, the larger ones as renderings of it), and the
+# installed tree passes the AppStream validator as a whole.
+#   install.sh BUILD_DIR ICON_PNG
+set -euo pipefail
+build=$1
+icon_png=$2
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix="$tmp/a prefix"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; exit 1; }
+fail=0
+
+sizes=(32 48 64 128 256)
+expected=(bin/tplot share/applications/tplot.desktop share/metainfo/tplot.metainfo.xml)
+for s in "${sizes[@]}"; do
+    expected+=("share/icons/hicolor/${s}x${s}/apps/tplot.png")
+done
+if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort); then
+    echo "the installed files differ from those expected (< expected, > installed)"
+    fail=1
+fi
+
+# The installed program runs on its own: without a display it says so and ends with 1.
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/tplot" 2>&1)
+rc=$?
+set -e
+if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]]; then
+    echo "installed bin/tplot without a display: exit $rc, said: $out"
+    fail=1
+fi
+
+icons="$prefix/share/icons/hicolor"
+for s in "${sizes[@]}"; do
+    size=$(identify -format '%w x %h' "$icons/${s}x${s}/apps/tplot.png" 2>&1 || true)
+    [ "$size" = "$s x $s" ] || { echo "${s}x${s}/apps/tplot.png is $size"; fail=1; }
+done
+
+# 32 x 32: the compiled-in pixels exactly, as 0xAARRGGBB with transparent pixels 0.
+convert "$icons/32x32/apps/tplot.png" -depth 8 rgba:- | od -An -v -tu1 |
+    awk 'BEGIN { printf "32, 32" }
+         { for (i = 1; i <= NF; ++i) v[n++] = $i }
+         END { for (p = 0; p < n; p += 4) {
+                   a = v[p + 3]
+                   printf ", %.0f", a == 0 ? 0 : ((a * 256 + v[p]) * 256 + v[p + 1]) * 256 + v[p + 2]
+               }
+               printf "\n" }' >"$tmp/png32"
+"$icon_png" --net-wm-icon >"$tmp/icon32"
+cmp -s "$tmp/png32" "$tmp/icon32" || { echo "32x32/apps/tplot.png is not the program's icon"; fail=1; }
+colours=$(convert "$icons/32x32/apps/tplot.png" -alpha off -format '%k' info:)
+[ "$colours" -le 16 ] || { echo "32x32/apps/tplot.png has $colours colours, not 16 at most"; fail=1; }
+
+# Multiples of 32 are the icon's pixels as square blocks; 48 blends, so it is only close: scaled
+# back it stays near 0.1 RMSE, where a mirrored or shifted picture lands above 0.4.
+for s in 64 128 256; do
+    convert "$icons/${s}x${s}/apps/tplot.png" -sample 32x32 "$tmp/down.png"
+    ae=$(compare -metric AE "$tmp/down.png" "$icons/32x32/apps/tplot.png" null: 2>&1 || true)
+    [ "$ae" = 0 ] || { echo "${s}x${s}/apps/tplot.png differs from the icon in $ae pixels"; fail=1; }
+done
+convert "$icons/48x48/apps/tplot.png" -scale 32x32 "$tmp/down.png"
+rmse=$(compare -metric RMSE "$tmp/down.png" "$icons/32x32/apps/tplot.png" null: 2>&1 || true)
+rmse=${rmse##*(}
+rmse=${rmse%)}
+awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.2) }' || { echo "48x48/apps/tplot.png is far from the icon (RMSE $rmse)"; fail=1; }
+
+desktop-file-validate "$prefix/share/applications/tplot.desktop" || fail=1
+appstreamcli validate-tree --no-net --override cid-desktopapp-is-not-rdns=info "$prefix" >"$tmp/tree.log" ||
+    { cat "$tmp/tree.log"; fail=1; }
+exit $fail

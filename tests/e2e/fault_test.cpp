@@ -1,0 +1,173 @@
+// The real tplot under what can go wrong around it: no display, the display going away,
+// a flood of input, a window too large for memory, and long idleness.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// How often `needle` occurs in `text`.
+int count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+// One line that says it is tplot speaking.
+void expect_one_clear_line(const std::string& output) {
+    EXPECT_EQ(output.rfind("tplot: ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(output.back(), '\n') << output;
+}
+
+// A display number that no server serves.
+std::string unserved_display() {
+    for (int n = 2000;; ++n) {
+        struct stat st {};
+        std::string const num = std::to_string(n);
+        if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 &&
+            ::stat(("/tmp/.X" + num + "-lock").c_str(), &st) != 0)
+            return ":" + num;
+    }
+}
+
+// The top-level windows, for messages.
+std::string windows(XServer& x) {
+    std::string s = "windows:";
+    for (auto const& [id, title] : x.windows())
+        s += " \"" + title + "\"";
+    return s;
+}
+
+}  // namespace
+
+TEST(Fault, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
+    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+    };
+    Case const cases[] = {
+        {"no DISPLAY", {}},
+        {"empty DISPLAY", {"DISPLAY="}},
+        {"DISPLAY pointing nowhere", {"DISPLAY=" + unserved_display()}},
+    };
+    for (auto const& c : cases) {
+        auto env = base;
+        env.insert(env.end(), c.extra.begin(), c.extra.end());
+        Tplot app(env);
+        auto const status = app.process().wait_exit(1s);
+        ASSERT_TRUE(status.has_value()) << c.what << ": still running after a second";
+        ASSERT_TRUE(WIFEXITED(*status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(*status), 1) << c.what;
+        expect_one_clear_line(app.output());
+    }
+}
+
+TEST(Fault, WhenTheServerGoesAwayItEndsAtOnceWithAClearMessage) {
+    for (int const sig : {SIGTERM, SIGKILL}) {
+        XServer x;
+        Tplot app(x);
+        ASSERT_EQ(app.click().at(26, 490), blue);
+        std::string const display = x.display();
+        x.disconnect();
+        ::kill(x.process().pid(), sig);
+        auto const status = app.process().wait_exit(1s);
+        ASSERT_TRUE(status.has_value()) << "signal " << sig << ": still running a second after the server went";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_NE(WEXITSTATUS(*status), 0);
+        std::string const out = app.output();
+        expect_one_clear_line(out);
+        EXPECT_NE(out.find(display), std::string::npos) << out;
+    }
+}
+
+TEST(Fault, AFloodOfClicksAndResizesLeavesItResponsiveAndGrowsNoMemory) {
+    XServer x;
+    Tplot app(x);
+    Image const reference = app.click();
+    ASSERT_EQ(reference.width, 862);
+    // What a click at the designed size repaints whatever came before: all but column
+    // xmax and row ymax, which the background fill leaves alone.
+    Image const cleared = reference.crop(861, 719);
+
+    struct Size {
+        int width, height;
+    };
+    Size const sizes[] = {{400, 300}, {1000, 800}, {300, 900}, {862, 720}, {1200, 200}};
+    auto const flood = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            x.click(app.window(), 10 + i % 50, 10 + i % 40);
+            if (i % 5 == 4)
+                x.resize(app.window(), sizes[(i / 5) % 5].width, sizes[(i / 5) % 5].height);
+            if (i % 100 == 99)
+                x.sync();
+        }
+        // The last clicks were at 1200 x 200, so the designed size's picture shows only
+        // once the click below has been answered.
+        x.resize(app.window(), 862, 720);
+        x.click(app.window(), 20, 20);
+        x.sync();
+        bool const answered = wait_until([&] { return app.capture().crop(861, 719) == cleared; }, 30s);
+        EXPECT_TRUE(answered) << app.capture().crop(861, 719).first_difference(cleared);
+        EXPECT_TRUE(app.process().running());
+        return answered;
+    };
+    ASSERT_TRUE(flood());
+    std::uint64_t const after_first = app.process().resident_bytes();
+    ASSERT_TRUE(flood());
+    std::uint64_t const after_second = app.process().resident_bytes();
+    EXPECT_LE(after_second, after_first + (1u << 20)) << "resident " << after_first << " then " << after_second;
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
+#ifdef TPLOT_SANITIZED
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    XServer x;
+    Tplot app(x);
+    // Room for everything the program does at sane sizes, not for a 20000 x 20000 bitmap.
+    app.process().limit_address_space(app.process().virtual_bytes() + (512u << 20));
+    x.resize(app.window(), 20000, 20000);
+    ASSERT_TRUE(wait_until([&] { return app.output().find("window surface") != std::string::npos; })) << app.output();
+    // More paints at that size: the surface's failure is not reported again.
+    x.unmap(app.window());
+    x.map(app.window());
+
+    x.click(app.window(), 5, 5);
+    WindowId box = 0;
+    ASSERT_TRUE(wait_until([&] { return (box = x.find_window("tplot")) != 0; })) << app.output() << windows(x);
+    std::string const out = app.output();
+    EXPECT_EQ(count(out, "tplot: Out of memory.\n"), 1) << out;
+    EXPECT_EQ(count(out, "window surface"), 1) << out;
+    x.press_key(box, "Return");
+    ASSERT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; })) << "the message box stays";
+
+    // The program goes on: no bitmap was made, so a click at a size that fits makes one.
+    Image const empty = app.resize(862, 720);
+    ASSERT_EQ(empty.width, 862) << app.output();
+    EXPECT_EQ(empty.first_difference(predicted({})), "");
+    Image const drawn = app.click();
+    EXPECT_EQ(drawn.first_difference(predicted({click_step})), "");
+    EXPECT_TRUE(app.process().running());
+}
+
+TEST(Fault, IdleItUsesNoCpu) {
+    XServer x;
+    Tplot app(x);
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    std::uint64_t const before = app.process().cpu_ns();
+    std::this_thread::sleep_for(5s);
+    std::uint64_t const used = app.process().cpu_ns() - before;
+    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 5 s of idleness";
+}

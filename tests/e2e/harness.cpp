@@ -1,0 +1,570 @@
+// The harness's processes (fork and exec, stopped by PID) and its X client (Xlib, XTest).
+#include "tests/e2e/harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error("e2e harness: " + what);
+}
+
+Display* display_of(void* d) {
+    return static_cast<Display*>(d);
+}
+
+// X errors are outcomes the tests check (a window gone, a capture off screen), not reasons
+// to end the test process, which Xlib's default handler would do.
+int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
+}  // namespace
+
+Image Image::crop(int w, int h) const {
+    Image out{std::min(w, width), std::min(h, height), {}};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(at(x, y));
+    return out;
+}
+
+std::string Image::first_difference(const Image& other) const {
+    std::ostringstream s;
+    if (width != other.width || height != other.height) {
+        s << "size " << width << "x" << height << " vs " << other.width << "x" << other.height;
+        return s.str();
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != other.at(x, y)) {
+                s << "(" << x << ", " << y << "): " << std::hex << "0x" << at(x, y) << " vs 0x" << other.at(x, y);
+                return s.str();
+            }
+        }
+    }
+    return "";
+}
+
+void Image::save_ppm(const std::string& path) const {
+    std::ofstream f(path, std::ios::binary);
+    f << "P6\n" << width << " " << height << "\n255\n";
+    for (Rgb const p : pixels) {
+        char const rgb[3] = {static_cast<char>((p >> 16) & 0xFF), static_cast<char>((p >> 8) & 0xFF),
+                             static_cast<char>(p & 0xFF)};
+        f.write(rgb, 3);
+    }
+    if (!f)
+        fail("cannot write " + path);
+}
+
+bool wait_until(const std::function<bool()>& condition, Ms timeout) {
+    auto const end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+std::vector<std::string> inherited_environment(const std::vector<std::string>& drop) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string const entry(*e);
+        std::string const name = entry.substr(0, entry.find('='));
+        if (std::find(drop.begin(), drop.end(), name) == drop.end())
+            env.push_back(entry);
+    }
+    return env;
+}
+
+// ---- Process ----
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
+                 int keep_fd) {
+    // Everything the child needs is made before the fork: after it, only exec-safe calls.
+    std::vector<char*> args;
+    for (auto const& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto const& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int const out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int const in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || in < 0)
+        fail("cannot open " + output);
+    pid_t const parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        // A child that outlives a crashed or killed test would be left behind.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (keep_fd >= 0)
+            ::dup2(keep_fd, 3);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    ::close(in);
+    if (m_pid < 0)
+        fail("fork failed");
+}
+
+Process::~Process() {
+    stop();
+}
+
+std::optional<int> Process::wait_exit(Ms timeout) {
+    if (m_status)
+        return m_status;
+    wait_until(
+        [this] {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+            return m_status.has_value();
+        },
+        timeout);
+    return m_status;
+}
+
+bool Process::running() {
+    return !wait_exit(0ms).has_value();
+}
+
+void Process::stop() {
+    if (m_pid <= 0 || m_status)
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (!wait_exit(3s)) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_status = status;
+    }
+}
+
+std::uint64_t Process::cpu_ns() const {
+    // schedstat counts nanoseconds; /proc/PID/stat only whole clock ticks (10 ms).
+    std::string const dir = "/proc/" + std::to_string(m_pid) + "/task";
+    std::uint64_t total = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        fail("cannot read " + dir);
+    while (dirent const* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
+        std::uint64_t ns = 0;
+        if (f >> ns)
+            total += ns;
+    }
+    ::closedir(d);
+    return total;
+}
+
+namespace {
+std::uint64_t statm_field(pid_t pid, int index) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t v = 0;
+    for (int i = 0; i <= index; ++i)
+        if (!(f >> v))
+            fail("cannot read statm");
+    return v * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+std::uint64_t Process::resident_bytes() const {
+    return statm_field(m_pid, 1);
+}
+
+std::uint64_t Process::virtual_bytes() const {
+    return statm_field(m_pid, 0);
+}
+
+void Process::limit_address_space(std::uint64_t bytes) const {
+    rlimit const r{bytes, bytes};
+    if (::prlimit(m_pid, RLIMIT_AS, &r, nullptr) != 0)
+        fail(std::string("prlimit failed: ") + std::strerror(errno));
+}
+
+// ---- XServer ----
+
+namespace {
+std::string temp_path(const std::string& what) {
+    static std::atomic<int> n{0};
+    char const* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/tplot-e2e-" + std::to_string(::getpid()) + "-" +
+           std::to_string(n++) + "-" + what;
+}
+}  // namespace
+
+XServer::XServer() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        fail("pipe failed");
+    // A screen large enough for every window the tests make; -displayfd picks a free number.
+    m_process = std::make_unique<Process>(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0",
+                                                                   "2400x1800x24", "-nolisten", "tcp", "-noreset"},
+                                          inherited_environment(), "/dev/null", fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    auto const end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        auto const left = std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty())
+        fail("Xvfb did not start");
+    m_display = ":" + number;
+    XSetErrorHandler(ignore_x_error);
+    m_dpy = XOpenDisplay(m_display.c_str());
+    if (m_dpy == nullptr)
+        fail("cannot connect to " + m_display);
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (XTestQueryExtension(display_of(m_dpy), &ev, &err, &major, &minor) == 0)
+        fail("the server has no XTest");
+    // Where a window has not painted itself, the screen shows the marker.
+    Display* d = display_of(m_dpy);
+    XSetWindowBackground(d, DefaultRootWindow(d), marker);
+    XClearWindow(d, DefaultRootWindow(d));
+    XSync(d, False);
+}
+
+XServer::~XServer() {
+    disconnect();
+    m_process->stop();
+}
+
+void XServer::disconnect() {
+    if (m_dpy != nullptr)
+        XCloseDisplay(display_of(m_dpy));
+    m_dpy = nullptr;
+}
+
+std::vector<std::pair<WindowId, std::string>> XServer::windows() {
+    Display* d = display_of(m_dpy);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    std::vector<std::pair<WindowId, std::string>> out;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n) == 0)
+        return out;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
+            continue;
+        auto const [wm_name, net_wm_name] = titles(children[i]);
+        out.emplace_back(children[i], net_wm_name.empty() ? wm_name : net_wm_name);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return out;
+}
+
+WindowId XServer::find_window(const std::string& title, pid_t pid) {
+    for (auto const& [id, name] : windows())
+        if (name == title && (pid == 0 || owner(id) == pid))
+            return id;
+    return 0;
+}
+
+pid_t XServer::owner(WindowId w) {
+    Display* d = display_of(m_dpy);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        if (count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+XServer::Geometry XServer::geometry(WindowId w) {
+    Display* d = display_of(m_dpy);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) == 0)
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height, a.map_state == IsViewable};
+}
+
+std::pair<std::string, std::string> XServer::titles(WindowId w) {
+    Display* d = display_of(m_dpy);
+    std::pair<std::string, std::string> out;
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) != 0 && name != nullptr) {
+        out.first = name;
+        XFree(name);
+    }
+    Atom const net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom const utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        out.second.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return out;
+}
+
+Image XServer::capture_screen(int x, int y, int width, int height) {
+    return capture(DefaultRootWindow(display_of(m_dpy)), width, height, x, y);
+}
+
+Image XServer::capture(WindowId w, int width, int height, int x0, int y0) {
+    Display* d = display_of(m_dpy);
+    if (width <= 0 || height <= 0)
+        return {};
+    XImage* img =
+        XGetImage(d, w, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (img == nullptr)
+        return {};
+    // The raw pixel values, which on a 24-bit visual carry the colour in these masks.
+    auto channel = [](unsigned long v, unsigned long mask) {
+        if (mask == 0)
+            return Rgb{0};
+        while ((mask & 1) == 0) {
+            mask >>= 1;
+            v >>= 1;
+        }
+        return static_cast<Rgb>((v & mask) * 255 / mask);
+    };
+    Image out{width, height, {}};
+    out.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long const v = XGetPixel(img, x, y);
+            out.pixels.push_back(channel(v, img->red_mask) << 16 | channel(v, img->green_mask) << 8 |
+                                 channel(v, img->blue_mask));
+        }
+    }
+    XDestroyImage(img);
+    return out;
+}
+
+void XServer::paint_marker(WindowId w, int width, int height) {
+    Display* d = display_of(m_dpy);
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XSetForeground(d, gc, marker);
+    XFillRectangle(d, w, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFreeGC(d, gc);
+    XSync(d, False);
+}
+
+void XServer::click(WindowId w, int x, int y) {
+    Display* d = display_of(m_dpy);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
+void XServer::press_key(WindowId w, const char* keysym_name) {
+    Display* d = display_of(m_dpy);
+    KeyCode const code = XKeysymToKeycode(d, XStringToKeysym(keysym_name));
+    if (code == 0)
+        fail(std::string("no key for ") + keysym_name);
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+}
+
+void XServer::resize(WindowId w, int width, int height) {
+    XResizeWindow(display_of(m_dpy), w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_of(m_dpy));
+}
+
+void XServer::unmap(WindowId w) {
+    XUnmapWindow(display_of(m_dpy), w);
+    XSync(display_of(m_dpy), False);
+}
+
+void XServer::map(WindowId w) {
+    XMapWindow(display_of(m_dpy), w);
+    XSync(display_of(m_dpy), False);
+}
+
+WindowId XServer::cover(int x, int y, int width, int height) {
+    Display* d = display_of(m_dpy);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x00FF00;
+    Window const w =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void XServer::uncover(WindowId cover) {
+    XDestroyWindow(display_of(m_dpy), cover);
+    XSync(display_of(m_dpy), False);
+}
+
+void XServer::send_delete_window(WindowId w) {
+    Display* d = display_of(m_dpy);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+void XServer::flush() {
+    XFlush(display_of(m_dpy));
+}
+
+void XServer::sync() {
+    XSync(display_of(m_dpy), False);
+}
+
+// ---- Tplot ----
+
+namespace {
+bool has_marker(const Image& img) {
+    return std::find(img.pixels.begin(), img.pixels.end(), marker) != img.pixels.end();
+}
+
+std::vector<std::string> tplot_environment(const std::string& display,
+                                           const std::map<std::string, std::string>& extra) {
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"});
+    env.push_back("DISPLAY=" + display);
+    std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    // The X11 libraries SDL loads keep memory until exit; those leaks are not ours.
+    asan += std::string(asan.empty() ? "" : ":") + "detect_leaks=0";
+    env.push_back("ASAN_OPTIONS=" + asan);
+    for (auto const& [k, v] : extra)
+        env.push_back(k + "=" + v);
+    return env;
+}
+}  // namespace
+
+std::string Tplot::next_output_path() {
+    return temp_path("tplot.log");
+}
+
+Tplot::Tplot(XServer& server, const std::map<std::string, std::string>& extra_env)
+    : m_server(&server), m_output_path(next_output_path()) {
+    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE},
+                                          tplot_environment(server.display(), extra_env), m_output_path);
+    bool const shown = wait_until([this] {
+        if (m_window == 0)
+            m_window = m_server->find_window(title, m_process->pid());
+        if (m_window == 0)
+            return false;
+        Image const img = capture();
+        return img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+    });
+    if (!shown)
+        fail("tplot's window did not appear; its output: " + output());
+}
+
+Tplot::Tplot(const std::vector<std::string>& env) : m_output_path(next_output_path()) {
+    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
+}
+
+Tplot::~Tplot() {
+    m_process->stop();
+    ::unlink(m_output_path.c_str());
+}
+
+std::string Tplot::output() const {
+    std::ifstream f(m_output_path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+Image Tplot::capture() {
+    auto const g = m_server->geometry(m_window);
+    return m_server->capture(m_window, g.width, g.height);
+}
+
+Image Tplot::after_repaint(const std::function<void()>& action, int width, int height, const Image* before,
+                           Ms timeout) {
+    auto const g = m_server->geometry(m_window);
+    m_server->paint_marker(m_window, g.width, g.height);
+    action();
+    m_server->flush();
+    Image shown;
+    bool const painted = wait_until(
+        [&] {
+            if (m_server->geometry(m_window).width != width || m_server->geometry(m_window).height != height)
+                return false;
+            shown = m_server->capture(m_window, width, height);
+            return shown.width == width && !has_marker(shown) && (before == nullptr || shown != *before);
+        },
+        timeout);
+    return painted ? shown : Image{};
+}
+
+Image Tplot::click(int x, int y, bool changes) {
+    Image const before = capture();
+    return after_repaint([&] { m_server->click(m_window, x, y); }, before.width, before.height,
+                         changes ? &before : nullptr);
+}
+
+Image Tplot::resize(int width, int height) {
+    return after_repaint([&] { m_server->resize(m_window, width, height); }, width, height);
+}
+
+}  // namespace e2e

@@ -1,0 +1,203 @@
+// The end-to-end harness: an Xvfb of the test's own, the real tplot in it, real input
+// through XTest, and the window's pixels read back. Every process started here is stopped
+// by its PID. Names no Xlib type, so tests see none of its macros.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
+
+// Generous on purpose: CI machines are slow, and a wait ends as soon as its condition holds.
+inline constexpr Ms patience = 10s;
+
+// A colour as 0xRRGGBB.
+using Rgb = std::uint32_t;
+inline constexpr Rgb white = 0xFFFFFF;
+inline constexpr Rgb black = 0x000000;
+inline constexpr Rgb red = 0xFF0000;
+inline constexpr Rgb blue = 0x0000FF;
+inline constexpr Rgb btnface = 0xF0F0F0;
+// Never drawn by the program: marks pixels the test painted itself.
+inline constexpr Rgb marker = 0xFF00FF;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // row by row
+
+    [[nodiscard]] Rgb at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    // The part of the image inside [0, w) x [0, h), clipped to it.
+    [[nodiscard]] Image crop(int w, int h) const;
+    // The first pixel where the two differ, as "(x, y): 0x...... vs 0x......", or "" when
+    // they are equal; a size mismatch is a difference too.
+    [[nodiscard]] std::string first_difference(const Image& other) const;
+    // Writes a binary PPM.
+    void save_ppm(const std::string& path) const;
+    friend bool operator==(const Image&, const Image&) = default;
+};
+
+// What the program shows after this sequence, computed by the same program on the
+// scripted backend: the window starts at its designed size, each step is a resize
+// (width, height) or, for {0, 0}, a click.
+using Step = std::pair<int, int>;
+inline constexpr Step click_step{0, 0};
+Image predicted(const std::vector<Step>& steps);
+
+// Polls `condition` until it holds or `timeout` passes; true when it held.
+bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);
+
+// A child process of the test, stopped by its PID when this object goes.
+class Process {
+public:
+    // Starts `argv` with exactly `env`; stdout and stderr go to `output` (a file the test
+    // reads), stdin is /dev/null. `keep_fd` (if >= 0) is passed on as fd 3. The child is
+    // killed if the test process dies first.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
+            int keep_fd = -1);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return m_pid; }
+    // Waits for the exit; the raw wait status, or nothing if it did not end in time.
+    std::optional<int> wait_exit(Ms timeout);
+    [[nodiscard]] bool running();
+    // SIGTERM, then SIGKILL if it lingers; reaps it.
+    void stop();
+    // CPU time used so far by all its threads, in nanoseconds.
+    [[nodiscard]] std::uint64_t cpu_ns() const;
+    // Resident memory now, in bytes.
+    [[nodiscard]] std::uint64_t resident_bytes() const;
+    // Virtual memory now, in bytes.
+    [[nodiscard]] std::uint64_t virtual_bytes() const;
+    // Caps the address space of the running process (RLIMIT_AS).
+    void limit_address_space(std::uint64_t bytes) const;
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+using WindowId = unsigned long;
+
+// An Xvfb on a display number it picks itself, and the test's own connection to it. Its
+// screen's background is the marker colour.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    [[nodiscard]] const std::string& display() const { return m_display; }
+    [[nodiscard]] Process& process() { return *m_process; }
+    // Drops the test's connection (needed before the server is made to go away).
+    void disconnect();
+
+    // Top-level windows, as (id, title), mapped ones only; the title is _NET_WM_NAME if set.
+    [[nodiscard]] std::vector<std::pair<WindowId, std::string>> windows();
+    // The mapped top-level window with this title; with `pid`, only one of that process's.
+    [[nodiscard]] WindowId find_window(const std::string& title, pid_t pid = 0);
+    // The process that says it owns the window (_NET_WM_PID), or 0.
+    [[nodiscard]] pid_t owner(WindowId w);
+
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool viewable = false;
+        friend bool operator==(const Geometry&, const Geometry&) = default;
+    };
+    [[nodiscard]] Geometry geometry(WindowId w);
+    // The window's title from WM_NAME and from _NET_WM_NAME (UTF-8).
+    [[nodiscard]] std::pair<std::string, std::string> titles(WindowId w);
+
+    // The window's pixels, width x height from its top-left corner; empty if it cannot be read.
+    [[nodiscard]] Image capture(WindowId w, int width, int height, int x0 = 0, int y0 = 0);
+    // What the screen shows there, whichever window it belongs to.
+    [[nodiscard]] Image capture_screen(int x, int y, int width, int height);
+    // Paints the window's area in `marker` from the test's own connection.
+    void paint_marker(WindowId w, int width, int height);
+
+    // Real input: the pointer to (x, y) in the window, the left button pressed and released.
+    void click(WindowId w, int x, int y);
+    void press_key(WindowId w, const char* keysym_name);
+    void resize(WindowId w, int width, int height);
+    void unmap(WindowId w);
+    void map(WindowId w);
+    // A plain window of our own over the given screen area, and its removal.
+    WindowId cover(int x, int y, int width, int height);
+    void uncover(WindowId cover);
+    // What a window manager sends when the user closes the window.
+    void send_delete_window(WindowId w);
+    // Sends the queued requests, without waiting for their replies.
+    void flush();
+    void sync();
+
+private:
+    std::unique_ptr<Process> m_process;
+    std::string m_display;
+    void* m_dpy = nullptr;  // Display*
+};
+
+// build/tplot started in a server, its stderr captured, its window found.
+class Tplot {
+public:
+    static constexpr const char* title = "T(x) = x / tan(x)";
+
+    // Starts tplot on `server` and waits for its window to show clBtnFace at (0, 0).
+    explicit Tplot(XServer& server, const std::map<std::string, std::string>& extra_env = {});
+    // Starts tplot with exactly this environment and no server (no window is awaited).
+    explicit Tplot(const std::vector<std::string>& env);
+    ~Tplot();
+    Tplot(const Tplot&) = delete;
+    Tplot& operator=(const Tplot&) = delete;
+
+    [[nodiscard]] Process& process() { return *m_process; }
+    [[nodiscard]] WindowId window() const { return m_window; }
+    // Everything the program wrote to stdout and stderr so far.
+    [[nodiscard]] std::string output() const;
+
+    // The whole client area at the window's current size.
+    [[nodiscard]] Image capture();
+    // Covers the window with the marker, runs `action`, and waits until the program has
+    // painted all of it at `width` x `height` (and, given `before`, shows something else
+    // than that); returns what it then shows, or an empty image if no such paint came.
+    // The screen around the window is the marker too, so a paint at a smaller size does
+    // not count. Paints that were still due from earlier events show the same state, so
+    // only a click can be mistaken for one: hence `before`.
+    Image after_repaint(const std::function<void()>& action, int width, int height, const Image* before = nullptr,
+                        Ms timeout = patience);
+    // A click at (x, y) in the client area, and what the window shows once it was painted.
+    // With `changes`, waits for the picture to change; without, the program must have no
+    // paint due from earlier events (true once anything was awaited after a click).
+    Image click(int x = 10, int y = 10, bool changes = true);
+    // Resizes the window and waits for it to be painted at the new size.
+    Image resize(int width, int height);
+
+private:
+    static std::string next_output_path();
+
+    XServer* m_server = nullptr;
+    std::string m_output_path;
+    std::unique_ptr<Process> m_process;
+    WindowId m_window = 0;
+};
+
+// The environment of the test, for a child that should see it.
+std::vector<std::string> inherited_environment(const std::vector<std::string>& drop = {});
+
+}  // namespace e2e

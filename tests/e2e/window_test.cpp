@@ -1,0 +1,153 @@
+// The real tplot in a real X server, as a user sees it: the window it opens, what a click
+// draws, what resizing, covering and closing do. Pixels are read back from the server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    XServer x;
+    Tplot app{x};
+};
+
+// The colours that occur in an image.
+std::set<Rgb> colours(const Image& img) {
+    return {img.pixels.begin(), img.pixels.end()};
+}
+
+}  // namespace
+
+TEST_F(Window, OpensWithItsTitleAtItsDesignedPlaceAndShowsOnlyButtonFace) {
+    auto const [wm_name, net_wm_name] = x.titles(app.window());
+    EXPECT_EQ(wm_name, Tplot::title);
+    EXPECT_EQ(net_wm_name, Tplot::title);
+    EXPECT_EQ(x.geometry(app.window()), (XServer::Geometry{192, 107, 862, 720, true}));
+    Image const img = app.capture();
+    ASSERT_EQ(img.width, 862);
+    EXPECT_EQ(colours(img), std::set<Rgb>{btnface});
+    // Its only other window would be a message box: there is none.
+    EXPECT_EQ(x.windows().size(), 1u);
+}
+
+TEST_F(Window, AClickDrawsThePlotAndASecondClickDrawsTheSamePixels) {
+    Image const first = app.click(400, 300);
+    ASSERT_EQ(first.width, 862) << "no repaint after the click";
+    // The curve's vertices and the dot centres at the designed size.
+    struct Point {
+        int x, y;
+        Rgb colour;
+    };
+    Point const points[] = {
+        {0, 719, black},   {1, 0, black},     {717, 718, black}, {718, 719, black}, {860, 719, red},
+        {26, 490, blue},   {52, 605, blue},   {261, 699, red},   {261, 696, blue},  {704, 719, red},
+        {704, 711, blue},  {731, 719, red},   {731, 711, blue},  {861, 719, red},   {861, 712, blue},
+        {430, 100, white}, {200, 400, white}, {861, 0, white},   {0, 0, white},
+    };
+    for (auto const& p : points)
+        EXPECT_EQ(first.at(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
+    EXPECT_EQ(colours(first), (std::set<Rgb>{white, black, red, blue}));
+    // Every pixel as the program computes it.
+    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
+
+    if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
+        first.save_ppm(path);
+
+    Image const second = app.click(10, 700, false);
+    EXPECT_EQ(second.first_difference(first), "");
+}
+
+TEST_F(Window, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
+    // Each size needs a program whose bitmap is not made yet: the first one is this
+    // fixture's, the others are started for their case.
+    struct Size {
+        int width, height;
+    };
+    Size const sizes[] = {{500, 400}, {1200, 900}, {1, 600}, {4, 500}, {1300, 1}, {900, 3}};
+    bool first = true;
+    for (auto const& s : sizes) {
+        std::unique_ptr<Tplot> own;
+        Tplot& t = first ? app : *(own = std::make_unique<Tplot>(x));
+        first = false;
+        Image const before = t.resize(s.width, s.height);
+        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height;
+        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
+        Image const after = t.click(0, 0);
+        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
+        EXPECT_FALSE(colours(after).contains(btnface)) << s.width << "x" << s.height;
+        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
+            << s.width << "x" << s.height;
+    }
+}
+
+TEST_F(Window, AfterTheFirstClickTheBitmapKeepsItsSize) {
+    Image const designed = app.click();
+    ASSERT_EQ(designed.width, 862);
+
+    // Enlarged: drawn at the larger scale, cut off at 862 x 720, button face beyond.
+    app.resize(1100, 900);
+    Image const large = app.click();
+    ASSERT_EQ(large.width, 1100);
+    for (int y = 0; y < 900; ++y) {
+        for (int x = 0; x < 1100; ++x) {
+            if (x >= 862 || y >= 720) {
+                ASSERT_EQ(large.at(x, y), btnface) << "(" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_NE(large.crop(862, 720).first_difference(designed), "") << "not drawn at the new scale";
+    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}, click_step})), "");
+
+    // Shrunk, clicked, restored: the larger drawing reappears outside the small plot,
+    // apart from the dot pairs the small plot puts to the right of its own width.
+    app.resize(400, 300);
+    Image const small = app.click();
+    ASSERT_EQ(small.width, 400);
+    Image const restored = app.resize(862, 720);
+    ASSERT_EQ(restored.width, 862);
+    int changed_outside = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 862; ++x)
+            if (x >= 400 || y >= 300)
+                changed_outside += restored.at(x, y) != large.at(x, y) ? 1 : 0;
+    EXPECT_LT(changed_outside, 22 * 2 * 25);
+    EXPECT_EQ(restored.crop(400, 300).first_difference(small), "");
+    EXPECT_EQ(
+        restored.first_difference(predicted({click_step, {1100, 900}, click_step, {400, 300}, click_step, {862, 720}})),
+        "");
+}
+
+TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
+    ASSERT_EQ(app.click().width, 862);
+    // A window larger than at the click: a redraw now would draw at a different scale.
+    Image const shown = app.resize(1000, 800);
+    ASSERT_EQ(shown.width, 1000);
+    auto const unchanged = [&] { return app.capture() == shown; };
+
+    WindowId const cover = x.cover(300, 200, 500, 400);
+    EXPECT_EQ(x.capture_screen(192 + 400, 107 + 300, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
+    x.uncover(cover);
+    EXPECT_TRUE(wait_until(unchanged)) << app.capture().first_difference(shown);
+
+    x.unmap(app.window());
+    EXPECT_FALSE(x.geometry(app.window()).viewable);
+    x.map(app.window());
+    EXPECT_TRUE(wait_until(unchanged)) << app.capture().first_difference(shown);
+}
+
+TEST_F(Window, ClosedThroughTheWindowManagerProtocolItExitsWithZero) {
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    x.send_delete_window(app.window());
+    auto const status = app.process().wait_exit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running a second after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(app.output(), "");
+}

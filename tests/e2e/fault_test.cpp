@@ -150,6 +150,10 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     std::string const out = app.output();
     EXPECT_EQ(count(out, "tplot: Out of memory.\n"), 1) << out;
     EXPECT_EQ(count(out, "window surface"), 1) << out;
+    // Where the user can see it, though the window is far larger than the screen.
+    auto const g = x.geometry(box);
+    EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= 2400 && g.y + g.height <= 1800)
+        << "the box is at " << g.x << ", " << g.y;
     x.press_key(box, "Return");
     ASSERT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; })) << "the message box stays";
 

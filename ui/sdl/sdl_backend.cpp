@@ -2,11 +2,13 @@
 #include "ui/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace forms {
@@ -15,6 +17,15 @@ namespace {
 
 std::string sdl_error(const char* what) {
     return std::string(what) + " failed: " + SDL_GetError();
+}
+
+// Xlib calls this when the connection to the X server breaks and ends the program when it
+// returns; its own handler prints a terse line that does not say which program lost what.
+// Nothing more can be drawn or asked of the server, so end here without cleaning up.
+int lost_x_display(Display* display) {
+    std::fprintf(stderr, "tplot: lost the connection to display \"%s\": the X server closed it or went away\n",
+                 DisplayString(display));
+    std::_Exit(1);
 }
 
 class SdlBackend final : public Backend {
@@ -38,6 +49,8 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw FatalError(no_display_message());
+        if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
+            XSetIOErrorHandler(lost_x_display);
     }
 
     ~SdlBackend() override {
@@ -122,10 +135,27 @@ public:
     bool show_message(std::string_view title, std::string_view text) override {
         std::string const t(title);
         std::string const m(text);
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), m_window) == 0;
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), message_parent()) == 0;
     }
 
 private:
+    // SDL centres a message box over its parent window. Over a window larger than its screen
+    // (where a bitmap that cannot be made comes from) that puts the box off screen, so then
+    // the box gets no parent and is centred on the screen.
+    SDL_Window* message_parent() const {
+        SDL_Rect screen{};
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &screen) != 0)
+            return m_window;
+        SDL_Point const centre{x + w / 2, y + h / 2};
+        return SDL_PointInRect(&centre, &screen) == SDL_TRUE ? m_window : nullptr;
+    }
+
     static bool is_set(const char* name) {
         char const* v = std::getenv(name);
         return v != nullptr && *v != 0;

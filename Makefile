@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan screenshot
 
 all: build
 
@@ -45,6 +45,19 @@ test-clang: setup-test
 	cmake --preset clang
 	cmake --build --preset clang -j
 	ctest --preset clang -L 'unit|headless' -j2
+
+# The sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer): the unit and headless
+# tests and one start-click-close run of the real window, each failing on any report.
+test-asan: setup-test
+	cmake --preset asan
+	cmake --build --preset asan -j
+	ctest --preset asan -L 'unit|headless' -j2
+	ctest --preset asan -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
+
+# docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
+screenshot: build
+	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
+	convert build/screenshot.ppm -strip docs/screenshot.png
 
 # Benchmarks against their floors, on a private Xvfb; not part of test.
 setup-bench:

@@ -5,7 +5,7 @@
 #   scripts/setup.sh bench   that, plus what the benchmarks need
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libstb-dev)
+build_pkgs=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libstb-dev)
 test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
            clang clang-format clang-tidy desktop-file-utils appstream)
 # The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.

@@ -1,11 +1,11 @@
 // The real tplot under what can go wrong around it: no display, the display going away,
 // a flood of input, a window too large for memory, and long idleness.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "tests/e2e/harness.h"

@@ -8,21 +8,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -109,10 +107,12 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
                  int keep_fd) {
     // Everything the child needs is made before the fork: after it, only exec-safe calls.
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (auto const& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (auto const& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -259,7 +259,10 @@ XServer::XServer() {
     m_dpy = XOpenDisplay(m_display.c_str());
     if (m_dpy == nullptr)
         fail("cannot connect to " + m_display);
-    int ev = 0, err = 0, major = 0, minor = 0;
+    int ev = 0;
+    int err = 0;
+    int major = 0;
+    int minor = 0;
     if (XTestQueryExtension(display_of(m_dpy), &ev, &err, &major, &minor) == 0)
         fail("the server has no XTest");
     // Where a window has not painted itself, the screen shows the marker.
@@ -282,7 +285,8 @@ void XServer::disconnect() {
 
 std::vector<std::pair<WindowId, std::string>> XServer::windows() {
     Display* d = display_of(m_dpy);
-    Window root = 0, parent = 0;
+    Window root = 0;
+    Window parent = 0;
     Window* children = nullptr;
     unsigned n = 0;
     std::vector<std::pair<WindowId, std::string>> out;
@@ -311,7 +315,8 @@ pid_t XServer::owner(WindowId w) {
     Display* d = display_of(m_dpy);
     Atom type = 0;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
     pid_t pid = 0;
     if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
@@ -329,7 +334,8 @@ XServer::Geometry XServer::geometry(WindowId w) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, w, &a) == 0)
         return {};
-    int x = 0, y = 0;
+    int x = 0;
+    int y = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     return {x, y, a.width, a.height, a.map_state == IsViewable};
@@ -347,7 +353,8 @@ std::pair<std::string, std::string> XServer::titles(WindowId w) {
     Atom const utf8 = XInternAtom(d, "UTF8_STRING", False);
     Atom type = 0;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(d, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
         data != nullptr) {
@@ -403,7 +410,8 @@ void XServer::paint_marker(WindowId w, int width, int height) {
 
 void XServer::click(WindowId w, int x, int y) {
     Display* d = display_of(m_dpy);
-    int rx = 0, ry = 0;
+    int rx = 0;
+    int ry = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
@@ -489,11 +497,11 @@ std::vector<std::string> tplot_environment(const std::string& display,
     auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"});
     env.push_back("DISPLAY=" + display);
     std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    // The X11 libraries SDL loads keep memory until exit; those leaks are not ours.
+    // The libraries SDL loads for X11 (Xlib, D-Bus) keep memory until exit: leaks not ours.
     asan += std::string(asan.empty() ? "" : ":") + "detect_leaks=0";
     env.push_back("ASAN_OPTIONS=" + asan);
     for (auto const& [k, v] : extra)
-        env.push_back(k + "=" + v);
+        env.push_back(std::string(k).append("=").append(v));
     return env;
 }
 }  // namespace

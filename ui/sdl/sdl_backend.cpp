@@ -142,7 +142,7 @@ private:
     // SDL centres a message box over its parent window. Over a window larger than its screen
     // (where a bitmap that cannot be made comes from) that puts the box off screen, so then
     // the box gets no parent and is centred on the screen.
-    SDL_Window* message_parent() const {
+    [[nodiscard]] SDL_Window* message_parent() const {
         SDL_Rect screen{};
         int w = 0;
         int h = 0;

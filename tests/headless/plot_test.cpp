@@ -139,6 +139,12 @@ TEST_F(Program, EnlargedAfterTheFirstClickThePlotIsCutOffAtTheFirstBitmap) {
     EXPECT_EQ(screen(100, 720), btnface);
     EXPECT_EQ(screen(999, 799), btnface);
     EXPECT_EQ(screen(861, 0), white);
+    // Every pixel of the frame: the bitmap where it reaches, the form's colour elsewhere.
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1000; ++x)
+            wrong += screen(x, y) != (x < 862 && y < 720 ? bm.pixel(x, y) : btnface) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Program, ShrunkTheOldDrawingStaysOutsideTheSmallerPlot) {

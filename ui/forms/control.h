@@ -29,6 +29,9 @@ public:
     void Invalidate() const;
     // Paints the control into the form's pixels (client coordinates); nothing by default.
     virtual void paint(const gfx::PixelView& target);
+    // The part of the client area that paint covers with pixels of its own, wholly; the form
+    // leaves it out when it paints its colour. Empty by default.
+    [[nodiscard]] virtual TRect opaque_rect() const;
 
     void set_property(std::string_view name, const forms::Value& value) override;
     void set_event(std::string_view name, TNotifyEvent handler) override;

@@ -20,6 +20,10 @@ TColor color_named(const std::string& name) {
         return clBlue;
     throw forms::FormError("unknown colour " + name);
 }
+
+long long area(TRect r) {
+    return r.empty() ? 0 : static_cast<long long>(r.Right - r.Left) * (r.Bottom - r.Top);
+}
 }  // namespace
 
 void TForm::SetClientSize(int width, int height) {
@@ -60,7 +64,24 @@ void TForm::mouse_up(int x, int y) {
 }
 
 void TForm::paint(const gfx::PixelView& target) {
-    target.fill(target.bounds(), gfx::to_pixel(Color));
+    // The form's colour shows only where no control paints: every pixel is written once,
+    // which matters when the target is the window's shared surface.
+    TRect const all = target.bounds();
+    TRect covered;
+    for (TControl const* c : m_controls) {
+        TRect const o = c->opaque_rect().intersect(all);
+        if (!o.empty() && area(o) > area(covered))
+            covered = o;
+    }
+    gfx::Pixel const face = gfx::to_pixel(Color);
+    if (covered.empty()) {
+        target.fill(all, face);
+    } else {
+        target.fill({all.Left, all.Top, all.Right, covered.Top}, face);
+        target.fill({all.Left, covered.Bottom, all.Right, all.Bottom}, face);
+        target.fill({all.Left, covered.Top, covered.Left, covered.Bottom}, face);
+        target.fill({covered.Right, covered.Top, all.Right, covered.Bottom}, face);
+    }
     for (TControl* c : m_controls)
         c->paint(target);
 }

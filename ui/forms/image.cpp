@@ -15,6 +15,10 @@ void TControl::Invalidate() const {
 
 void TControl::paint(const gfx::PixelView& /*target*/) {}
 
+TRect TControl::opaque_rect() const {
+    return {};
+}
+
 void TControl::set_property(std::string_view name, const forms::Value& value) {
     if (name == "Left")
         Left = value.as_int(name);
@@ -60,4 +64,11 @@ TCanvas* TImage::Canvas() {
 void TImage::paint(const gfx::PixelView& target) {
     if (TBitmap* b = Picture.Bitmap())
         target.copy_from(b->view(), Left, Top, BoundsRect());
+}
+
+TRect TImage::opaque_rect() const {
+    TBitmap* const b = Picture.Bitmap();
+    if (b == nullptr)
+        return {};
+    return TRect{Left, Top, Left + b->Width(), Top + b->Height()}.intersect(BoundsRect());
 }

@@ -33,4 +33,6 @@ public:
     TCanvas* Canvas();
 
     void paint(const gfx::PixelView& target) override;
+    // Where the bitmap shows: its own size at the control's top-left corner, clipped to the control.
+    [[nodiscard]] TRect opaque_rect() const override;
 };

@@ -77,7 +77,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of ours and of the floor interleaved, so that a slow spell of the machine
+    // falls on both alike; flags given on the command line come after and win.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     Collector collector;
     collector.SetOutputStream(&std::cerr);  // Google Benchmark's own report; the table goes to stdout
     collector.SetErrorStream(&std::cerr);

@@ -38,7 +38,9 @@ inline void row(const std::string& what, const Summary& s, const char* unit, con
 // "1.23x <name> (target <= 1.5x: met)" or without a target when `target` is 0.
 inline std::string ratio(double a, double b, const std::string& of, double target = 0) {
     char buf[160];
-    double const r = b > 0 ? a / b : 0;
+    if (a <= 0 || b <= 0)
+        return "n/a";
+    double const r = a / b;
     if (target > 0)
         std::snprintf(buf, sizeof buf, "%.2fx %s (target <= %.1fx: %s)", r, of.c_str(), target,
                       r <= target ? "met" : "MISSED");

@@ -17,6 +17,24 @@ int round_to_pixel(long double v) {
     return static_cast<int>(std::lrint(v));
 }
 
+int curve_row(double x) {
+    // T's extended tangent costs about a hundred nanoseconds, seven times the double one,
+    // which is within a few units in the last place of it (under 1e-15 here). Where a bound
+    // a thousand times wider leaves no doubt about the rounded row, that row is T's own;
+    // rounding is monotone, so the bounds' rows enclose it.
+    constexpr long double slack = 1e-12L;
+    if (x > 0 && static_cast<long double>(x) < plot::half_pi) {
+        double const t = x / std::tan(x);
+        long double const v = (1.0L - t) * ymax;
+        // Within half a pixel less the slack (with room for this arithmetic's own rounding)
+        // of the nearest row, every value the slack allows rounds to that row.
+        long double const row = std::rint(v);
+        if (std::fabs(v - row) < 0.5L - 2 * slack * (std::fabs(static_cast<long double>(ymax)) + 1))
+            return round_to_pixel(row);
+    }
+    return round_to_pixel((1.0L - T(x)) * ymax);
+}
+
 void wissen() {
     xmax = Form1->Image1->Width - 1;
     ymax = Form1->Image1->Height - 1;
@@ -34,7 +52,7 @@ void TForm1::tekenen(TObject* /*Sender*/) {  // NOLINT(readability-convert-membe
     canvas->MoveTo(0, ymax);
     for (std::int32_t i = 1; i <= xmax; ++i) {
         long double const x = static_cast<long double>(i) / xmax * pi / 2 * plot::x_scale;
-        int const y = round_to_pixel((1.0L - T(static_cast<double>(x))) * ymax);
+        int const y = curve_row(static_cast<double>(x));
         canvas->LineTo(i, y);
     }
 

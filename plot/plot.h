@@ -20,3 +20,7 @@ void wissen();
 
 // A real value as a pixel coordinate: nearest integer, ties to even (2.5 -> 2, 3.5 -> 4).
 int round_to_pixel(long double v);
+
+// The curve's row for x with the current ymax: round((1 - T(x)) * ymax), always the same
+// integer as that expression, found faster.
+int curve_row(double x);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/gfx/canvas.h"
 
@@ -120,6 +124,52 @@ TEST(Canvas, LineToStepsTheMajorAxisExcludesTheEndAndBreaksTiesToTheSmallerCoord
     }
 }
 
+// The line rule straight from its statement, step by step: the minor coordinate is
+// d * k / n rounded to nearest, ties to the smaller, that is ceil((2dk - n) / 2n).
+std::vector<bool> reference_line(int w, int h, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    std::vector<bool> painted(static_cast<std::size_t>(w * h));
+    std::int64_t const dx = x1 - x0;
+    std::int64_t const dy = y1 - y0;
+    bool const x_major = std::llabs(dx) >= std::llabs(dy);
+    std::int64_t const n = x_major ? std::llabs(dx) : std::llabs(dy);
+    std::int64_t const d = x_major ? dy : dx;
+    auto const floor_div = [](std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); };
+    for (std::int64_t k = 0; k < n; ++k) {
+        std::int64_t const major = (x_major ? x0 : y0) + ((x_major ? dx : dy) < 0 ? -k : k);
+        std::int64_t const minor = (x_major ? y0 : x0) - floor_div(n - 2 * d * k, 2 * n);
+        std::int64_t const x = x_major ? major : minor;
+        std::int64_t const y = x_major ? minor : major;
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            painted[static_cast<std::size_t>(y * w + x)] = true;
+    }
+    return painted;
+}
+
+TEST(Canvas, LongAndClippedLinesFollowTheRuleAtEveryStep) {
+    int const w = 40;
+    int const h = 30;
+    std::pair<int, int> const starts[] = {{20, 15}, {0, 0}, {39, 29}, {-50, 3}, {-1000, -700}, {5, 1000}};
+    int wrong_lines = 0;
+    for (auto [x0, y0] : starts) {
+        for (int y1 = -35; y1 <= 65; y1 += 3) {
+            for (int x1 = -45; x1 <= 85; x1 += 2) {
+                TBitmap bm(w, h);
+                TCanvas canvas(bm);
+                canvas.MoveTo(x0, y0);
+                canvas.LineTo(x1, y1);
+                std::vector<bool> const want = reference_line(w, h, x0, y0, x1, y1);
+                bool same = true;
+                for (int y = 0; y < h && same; ++y)
+                    for (int x = 0; x < w && same; ++x)
+                        same = (bm.pixel(x, y) == gfx::to_pixel(clBlack)) == want[static_cast<std::size_t>(y * w + x)];
+                if (!same && ++wrong_lines <= 3)
+                    ADD_FAILURE() << "(" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")" << art(bm);
+            }
+        }
+    }
+    EXPECT_EQ(wrong_lines, 0);
+}
+
 TEST(Canvas, ConnectedLinesPaintEachJoinOnce) {
     TBitmap bm(5, 3);
     TCanvas canvas(bm);
@@ -159,6 +209,9 @@ TEST(Canvas, EllipseIsClippedAndEmptyBoxesPaintNothing) {
         {4, 4, 1, 1, rows({".....", ".....", ".....", ".....", "....."})},
         {2, 2, 3, 3, rows({".....", ".....", "..#..", ".....", "....."})},  // 1 x 1: all rim
         {0, 0, 5, 5, rows({".###.", "#rrr#", "#rrr#", "#rrr#", ".###."})},  // another size, same edge rule
+        // the middle of a long flat one, in 64-bit integers and, past 2^15 wide, in extended precision
+        {-13, 1, 18, 4, rows({".....", "#####", "rrrrr", "#####", "....."})},
+        {-40000, 1, 40005, 4, rows({".....", "#####", "rrrrr", "#####", "....."})},
     };
     for (auto const& c : cases) {
         TBitmap bm(5, 5);

@@ -1,8 +1,11 @@
-// T(x) = x / tan(x) at the points the plot depends on, and the rounding of reals to pixels.
+// T(x) = x / tan(x) at the points the plot depends on, the rounding of reals to pixels,
+// and the curve rows made of both.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
+#include "plot/constants.h"
 #include "plot/plot.h"
 
 TEST(T, BelowHalfPiIsTheQuotient) {
@@ -41,4 +44,25 @@ TEST(RoundToPixel, TiesGoToEven) {
                    {718.5L, 718},
                    {719.0L, 719}})
         EXPECT_EQ(round_to_pixel(c.v), c.pixel) << "v = " << static_cast<double>(c.v);
+}
+
+TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
+    // Every column of the curve at several widths, on heights up to the largest, where the
+    // fast tangent leaves the row in doubt for some columns and T has to decide.
+    std::int32_t const saved = ymax;
+    long mismatches = 0;
+    for (std::int32_t const height : {0, 1, 2, 719, 1079, 2159, 100000, 1 << 30, INT32_MAX, -7}) {
+        ymax = height;
+        for (std::int32_t const width : {1, 2, 3, 17, 861, 1919, 3839}) {
+            for (std::int32_t i = 0; i <= width + 2; ++i) {
+                long double const x = static_cast<long double>(i) / width * plot::pi / 2 * plot::x_scale;
+                auto const xd = static_cast<double>(x);
+                int const want = round_to_pixel((1.0L - T(xd)) * ymax);
+                if (curve_row(xd) != want && ++mismatches <= 5)
+                    ADD_FAILURE() << "ymax " << height << ", column " << i << " of " << width;
+            }
+        }
+    }
+    ymax = saved;
+    EXPECT_EQ(mismatches, 0);
 }

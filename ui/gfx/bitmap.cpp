@@ -2,7 +2,9 @@
 #include "ui/gfx/bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace gfx {
@@ -11,8 +13,23 @@ void PixelView::fill(TRect r, Pixel p) const {
     TRect const c = r.intersect(bounds());
     if (c.empty())
         return;
-    for (int y = c.Top; y < c.Bottom; ++y)
-        std::fill(row(y) + c.Left, row(y) + c.Right, p);
+    auto const n = static_cast<std::size_t>(c.Right - c.Left);
+    // White and black are one byte four times over: memset then writes them at the speed of
+    // memory, aligning itself; other colours go through a loop that aligns first, since rows
+    // of odd width start off the 16-byte grid and stores straddling cache lines cost double.
+    auto const byte = static_cast<unsigned char>(p);
+    if (p == byte * 0x01010101u) {
+        for (int y = c.Top; y < c.Bottom; ++y)
+            std::memset(row(y) + c.Left, byte, n * sizeof(Pixel));
+        return;
+    }
+    for (int y = c.Top; y < c.Bottom; ++y) {
+        Pixel* q = row(y) + c.Left;
+        Pixel* const end = q + n;
+        while (q < end && reinterpret_cast<std::uintptr_t>(q) % 16 != 0)
+            *q++ = p;
+        std::fill(std::assume_aligned<16>(q), end, p);
+    }
 }
 
 void PixelView::copy_from(const PixelView& src, int x, int y, TRect clip) const {

@@ -7,19 +7,16 @@
 
 namespace {
 
-// 2 * d * k overflows 64 bits for lines between the far ends of the int range.
+// At step k of n along a line whose minor extent is d, the minor coordinate's offset is
+// d * k / n rounded to nearest, ties to the smaller value: ceil(d*k/n - 1/2), which is
+// -floor((n - 2dk) / 2n). 2 * d * k overflows 64 bits for lines between the far ends of
+// the int range.
 using wide = __int128_t;
 
 // floor(a / b) for b > 0.
 wide floor_div(wide a, wide b) {
     wide const q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// The minor coordinate's offset at step k of n along a line whose minor extent is d:
-// d * k / n rounded to nearest, ties to the smaller value (ceil(d*k/n - 1/2)).
-std::int64_t minor_offset(std::int64_t d, std::int64_t k, std::int64_t n) {
-    return static_cast<std::int64_t>(-floor_div(wide{n} - 2 * wide{d} * k, 2 * wide{n}));
 }
 
 // Range of steps k in [0, n) whose major coordinate a0 + s*k lies in [0, limit).
@@ -71,11 +68,36 @@ void TCanvas::LineTo(int x, int y) {
         visible_steps(x0, s, n, v.width, first, last);
     else
         visible_steps(y0, s, n, v.height, first, last);
-    for (std::int64_t k = first; k < last; ++k) {
-        std::int64_t const px = x_major ? x0 + s * k : x0 + minor_offset(dx, k, n);
-        std::int64_t const py = x_major ? y0 + minor_offset(dy, k, n) : y0 + s * k;
-        if (px >= 0 && px < v.width && py >= 0 && py < v.height)
-            v.row(static_cast<int>(py))[px] = pen;
+    if (first < last) {
+        // The minor offset is -floor((n - 2dk) / 2n): found once by division, then carried
+        // from step to step as quotient q and remainder r in [0, 2n). Since |d| <= n, one
+        // step moves r by at most 2n, so one correction keeps it in range.
+        std::int64_t const d = x_major ? dy : dx;
+        std::int64_t const two_n = 2 * n;
+        std::int64_t const two_d = 2 * d;
+        // From the start pixel (first == 0), n / 2n is 0 remainder n: no division at all.
+        std::int64_t q = 0;
+        std::int64_t r = n;
+        if (first != 0) {
+            wide const a = wide{n} - 2 * wide{d} * first;
+            wide const q0 = floor_div(a, two_n);
+            q = static_cast<std::int64_t>(q0);
+            r = static_cast<std::int64_t>(a - q0 * two_n);
+        }
+        for (std::int64_t k = first; k < last; ++k) {
+            std::int64_t const px = x_major ? x0 + s * k : x0 - q;
+            std::int64_t const py = x_major ? y0 - q : y0 + s * k;
+            if (px >= 0 && px < v.width && py >= 0 && py < v.height)
+                v.row(static_cast<int>(py))[px] = pen;
+            r -= two_d;
+            if (r < 0) {
+                r += two_n;
+                --q;
+            } else if (r >= two_n) {
+                r -= two_n;
+                ++q;
+            }
+        }
     }
 
     m_x = x;
@@ -84,34 +106,49 @@ void TCanvas::LineTo(int x, int y) {
         changed();
 }
 
-void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    long double const w = static_cast<long double>(x2) - x1;
-    long double const h = static_cast<long double>(y2) - y1;
-    if (w <= 0 || h <= 0)
-        return;
-    // Is the centre of pixel (x, y) of the box inside the ellipse? In units where the
-    // box is w x h: ((2x+1-w)/w)^2 + ((2y+1-h)/h)^2 <= 1, multiplied out to stay exact.
-    auto inside = [&](long double x, long double y) {
+namespace {
+
+// The pixels of the ellipse inscribed in a w x h box at (x1, y1), clipped to `c`. Is the centre
+// of pixel (x, y) of the box inside? In units where the box is w x h:
+// ((2x+1-w)/w)^2 + ((2y+1-h)/h)^2 <= 1, multiplied out to stay exact in Num.
+template <class Num>
+void paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num h, gfx::Pixel pen, gfx::Pixel brush) {
+    auto inside = [&](Num x, Num y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return false;
-        long double const a = (2 * x + 1 - w) * h;
-        long double const b = (2 * y + 1 - h) * w;
+        Num const a = (2 * x + 1 - w) * h;
+        Num const b = (2 * y + 1 - h) * w;
         return a * a + b * b <= w * w * h * h;
     };
-
-    gfx::PixelView const v = m_bitmap.view();
-    TRect const c = TRect{x1, y1, x2, y2}.intersect(v.bounds());
-    gfx::Pixel const pen = gfx::to_pixel(m_pen.Color);
-    gfx::Pixel const brush = gfx::to_pixel(m_brush.Color);
     for (int py = c.Top; py < c.Bottom; ++py) {
         for (int px = c.Left; px < c.Right; ++px) {
-            long double const x = static_cast<long double>(px) - x1;
-            long double const y = static_cast<long double>(py) - y1;
+            Num const x = static_cast<Num>(px) - x1;
+            Num const y = static_cast<Num>(py) - y1;
             if (!inside(x, y))
                 continue;
             bool const rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
             v.row(py)[px] = rim ? pen : brush;
         }
     }
+}
+
+}  // namespace
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    std::int64_t const w = std::int64_t{x2} - x1;
+    std::int64_t const h = std::int64_t{y2} - y1;
+    if (w <= 0 || h <= 0)
+        return;
+    gfx::PixelView const v = m_bitmap.view();
+    TRect const c = TRect{x1, y1, x2, y2}.intersect(v.bounds());
+    gfx::Pixel const pen = gfx::to_pixel(m_pen.Color);
+    gfx::Pixel const brush = gfx::to_pixel(m_brush.Color);
+    // Up to 2^15 a side every product fits 64-bit integers, the fast case (dots, for one);
+    // larger boxes take extended precision, exact while the products fit its 64-bit mantissa.
+    constexpr std::int64_t small = std::int64_t{1} << 15;
+    if (w <= small && h <= small)
+        paint_ellipse<std::int64_t>(v, c, x1, y1, w, h, pen, brush);
+    else
+        paint_ellipse<long double>(v, c, x1, y1, static_cast<long double>(w), static_cast<long double>(h), pen, brush);
     changed();
 }

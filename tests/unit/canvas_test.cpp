@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "ui/gfx/canvas.h"
 
@@ -126,8 +126,9 @@ TEST(Canvas, LineToStepsTheMajorAxisExcludesTheEndAndBreaksTiesToTheSmallerCoord
 
 // The line rule straight from its statement, step by step: the minor coordinate is
 // d * k / n rounded to nearest, ties to the smaller, that is ceil((2dk - n) / 2n).
-std::vector<bool> reference_line(int w, int h, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    std::vector<bool> painted(static_cast<std::size_t>(w * h));
+std::set<std::pair<std::int64_t, std::int64_t>> reference_line(int w, int h, std::int64_t x0, std::int64_t y0,
+                                                               std::int64_t x1, std::int64_t y1) {
+    std::set<std::pair<std::int64_t, std::int64_t>> painted;
     std::int64_t const dx = x1 - x0;
     std::int64_t const dy = y1 - y0;
     bool const x_major = std::llabs(dx) >= std::llabs(dy);
@@ -140,7 +141,7 @@ std::vector<bool> reference_line(int w, int h, std::int64_t x0, std::int64_t y0,
         std::int64_t const x = x_major ? major : minor;
         std::int64_t const y = x_major ? minor : major;
         if (x >= 0 && x < w && y >= 0 && y < h)
-            painted[static_cast<std::size_t>(y * w + x)] = true;
+            painted.insert({x, y});
     }
     return painted;
 }
@@ -157,11 +158,11 @@ TEST(Canvas, LongAndClippedLinesFollowTheRuleAtEveryStep) {
                 TCanvas canvas(bm);
                 canvas.MoveTo(x0, y0);
                 canvas.LineTo(x1, y1);
-                std::vector<bool> const want = reference_line(w, h, x0, y0, x1, y1);
+                auto const want = reference_line(w, h, x0, y0, x1, y1);
                 bool same = true;
                 for (int y = 0; y < h && same; ++y)
                     for (int x = 0; x < w && same; ++x)
-                        same = (bm.pixel(x, y) == gfx::to_pixel(clBlack)) == want[static_cast<std::size_t>(y * w + x)];
+                        same = (bm.pixel(x, y) == gfx::to_pixel(clBlack)) == want.contains({x, y});
                 if (!same && ++wrong_lines <= 3)
                     ADD_FAILURE() << "(" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")" << art(bm);
             }

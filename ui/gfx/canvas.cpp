@@ -31,6 +31,46 @@ void visible_steps(std::int64_t a0, int s, std::int64_t n, std::int64_t limit, s
     }
 }
 
+// A line as LineTo walks it: n steps along the major axis in direction s, d the minor extent.
+struct Line {
+    bool x_major;
+    std::int64_t x0, y0;
+    int s;
+    std::int64_t d, n;
+};
+
+// Paints steps first .. last-1 of the line, those inside the bitmap. The minor offset is
+// -floor((n - 2dk) / 2n): found once by division, then carried from step to step as
+// quotient q and remainder r in [0, 2n). Since |d| <= n, one step moves r by at most 2n,
+// so one correction keeps it in range.
+void walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t first, std::int64_t last) {
+    std::int64_t const two_n = 2 * l.n;
+    std::int64_t const two_d = 2 * l.d;
+    // From the start pixel (first == 0), n / 2n is 0 remainder n: no division at all.
+    std::int64_t q = 0;
+    std::int64_t r = l.n;
+    if (first != 0) {
+        wide const a = wide{l.n} - 2 * wide{l.d} * first;
+        wide const q0 = floor_div(a, two_n);
+        q = static_cast<std::int64_t>(q0);
+        r = static_cast<std::int64_t>(a - q0 * two_n);
+    }
+    for (std::int64_t k = first; k < last; ++k) {
+        std::int64_t const px = l.x_major ? l.x0 + l.s * k : l.x0 - q;
+        std::int64_t const py = l.x_major ? l.y0 - q : l.y0 + l.s * k;
+        if (px >= 0 && px < v.width && py >= 0 && py < v.height)
+            v.row(static_cast<int>(py))[px] = pen;
+        r -= two_d;
+        if (r < 0) {
+            r += two_n;
+            --q;
+        } else if (r >= two_n) {
+            r -= two_n;
+            ++q;
+        }
+    }
+}
+
 }  // namespace
 
 TCanvas::TCanvas(TBitmap& bitmap) : m_bitmap(bitmap) {}
@@ -68,37 +108,8 @@ void TCanvas::LineTo(int x, int y) {
         visible_steps(x0, s, n, v.width, first, last);
     else
         visible_steps(y0, s, n, v.height, first, last);
-    if (first < last) {
-        // The minor offset is -floor((n - 2dk) / 2n): found once by division, then carried
-        // from step to step as quotient q and remainder r in [0, 2n). Since |d| <= n, one
-        // step moves r by at most 2n, so one correction keeps it in range.
-        std::int64_t const d = x_major ? dy : dx;
-        std::int64_t const two_n = 2 * n;
-        std::int64_t const two_d = 2 * d;
-        // From the start pixel (first == 0), n / 2n is 0 remainder n: no division at all.
-        std::int64_t q = 0;
-        std::int64_t r = n;
-        if (first != 0) {
-            wide const a = wide{n} - 2 * wide{d} * first;
-            wide const q0 = floor_div(a, two_n);
-            q = static_cast<std::int64_t>(q0);
-            r = static_cast<std::int64_t>(a - q0 * two_n);
-        }
-        for (std::int64_t k = first; k < last; ++k) {
-            std::int64_t const px = x_major ? x0 + s * k : x0 - q;
-            std::int64_t const py = x_major ? y0 - q : y0 + s * k;
-            if (px >= 0 && px < v.width && py >= 0 && py < v.height)
-                v.row(static_cast<int>(py))[px] = pen;
-            r -= two_d;
-            if (r < 0) {
-                r += two_n;
-                --q;
-            } else if (r >= two_n) {
-                r -= two_n;
-                ++q;
-            }
-        }
-    }
+    if (first < last)
+        walk(v, pen, Line{x_major, x0, y0, s, x_major ? dy : dx, n}, first, last);
 
     m_x = x;
     m_y = y;

@@ -140,7 +140,7 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     app.process().limit_address_space(app.process().virtual_bytes() + (512u << 20));
     x.resize(app.window(), 20000, 20000);
     ASSERT_TRUE(wait_until([&] { return app.output().find("window surface") != std::string::npos; })) << app.output();
-    // More paints at that size: the surface's failure is not reported again.
+    // More paints due at that size.
     x.unmap(app.window());
     x.map(app.window());
 
@@ -149,7 +149,6 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     ASSERT_TRUE(wait_until([&] { return (box = x.find_window("tplot")) != 0; })) << app.output() << windows(x);
     std::string const out = app.output();
     EXPECT_EQ(count(out, "tplot: Out of memory.\n"), 1) << out;
-    EXPECT_EQ(count(out, "window surface"), 1) << out;
     // Where the user can see it, though the window is far larger than the screen.
     auto const g = x.geometry(box);
     EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= 2400 && g.y + g.height <= 1800)
@@ -164,6 +163,9 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     Image const drawn = app.click();
     EXPECT_EQ(drawn.first_difference(predicted({click_step})), "");
     EXPECT_TRUE(app.process().running());
+    // Painting at 20000 x 20000 failed more than once (on the resize, and after the box)
+    // and was reported once.
+    EXPECT_EQ(count(app.output(), "window surface"), 1) << app.output();
 }
 
 TEST(Fault, IdleItUsesNoCpu) {

@@ -436,6 +436,13 @@ void XServer::resize(WindowId w, int width, int height) {
     XFlush(display_of(m_dpy));
 }
 
+void XServer::keep_contents_on_resize(WindowId w) {
+    XSetWindowAttributes a{};
+    a.bit_gravity = NorthWestGravity;
+    XChangeWindowAttributes(display_of(m_dpy), w, CWBitGravity, &a);
+    XSync(display_of(m_dpy), False);
+}
+
 void XServer::unmap(WindowId w) {
     XUnmapWindow(display_of(m_dpy), w);
     XSync(display_of(m_dpy), False);

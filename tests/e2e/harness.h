@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,10 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
         bool viewable = false;
         friend bool operator==(const Geometry&, const Geometry&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+            return out << g.width << "x" << g.height << " at (" << g.x << ", " << g.y << ")"
+                       << (g.viewable ? "" : ", not viewable");
+        }
     };
     [[nodiscard]] Geometry geometry(WindowId w);
     // The window's title from WM_NAME and from _NET_WM_NAME (UTF-8).
@@ -136,6 +141,9 @@ public:
     void click(WindowId w, int x, int y);
     void press_key(WindowId w, const char* keysym_name);
     void resize(WindowId w, int width, int height);
+    // Makes the server keep a window's contents when it shrinks (north-west bit gravity), so
+    // that shrinking it sends its program no expose event, only the new size.
+    void keep_contents_on_resize(WindowId w);
     void unmap(WindowId w);
     void map(WindowId w);
     // A plain window of our own over the given screen area, and its removal.

@@ -125,13 +125,17 @@ TEST_F(Window, AfterTheFirstClickTheBitmapKeepsItsSize) {
 }
 
 TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
-    ASSERT_EQ(app.click().width, 862);
-    // A window larger than at the click: a redraw now would draw at a different scale.
-    Image const shown = app.resize(1000, 800);
-    ASSERT_EQ(shown.width, 1000);
+    Image const drawn = app.click();
+    ASSERT_EQ(drawn.width, 862);
+    // Smaller than at the click, shrunk without an expose event: what shows is the old
+    // plot cut off, where a redraw would draw at the smaller scale.
+    x.keep_contents_on_resize(app.window());
+    Image const shown = app.resize(600, 500);
+    ASSERT_EQ(shown.width, 600);
+    ASSERT_EQ(shown, drawn.crop(600, 500));
     auto const unchanged = [&] { return app.capture() == shown; };
 
-    WindowId const cover = x.cover(300, 200, 500, 400);
+    WindowId const cover = x.cover(300, 200, 400, 300);
     EXPECT_EQ(x.capture_screen(192 + 400, 107 + 300, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
     x.uncover(cover);
     EXPECT_TRUE(wait_until(unchanged)) << app.capture().first_difference(shown);

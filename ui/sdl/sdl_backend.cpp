@@ -28,6 +28,18 @@ int lost_x_display(Display* display) {
     std::_Exit(1);
 }
 
+// Xlib's handler for protocol errors (print them, exit with 1), which stays in charge while
+// the window is open. Once it is closed, errors still on their way are of no concern:
+// SDL wakes its event wait by sending an event to our window from a second connection,
+// and one that arrives after the window is gone comes back as an error. SDL restores the
+// handler it found at start before closing that connection, so ours must be in place first.
+XErrorHandler xlib_error_handler = nullptr;
+bool closing = false;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+    return closing || xlib_error_handler == nullptr ? 0 : xlib_error_handler(display, error);
+}
+
 class SdlBackend final : public Backend {
 public:
     SdlBackend() {
@@ -47,6 +59,8 @@ public:
         // This is no game: leave desktop effects and the screen saver alone.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (xlib_error_handler == nullptr)
+            xlib_error_handler = XSetErrorHandler(on_x_error);
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw FatalError(no_display_message());
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
@@ -54,6 +68,7 @@ public:
     }
 
     ~SdlBackend() override {
+        closing = true;
         if (m_window != nullptr)
             SDL_DestroyWindow(m_window);
         SDL_Quit();

@@ -529,8 +529,12 @@ Tplot::Tplot(XServer& server, const std::map<std::string, std::string>& extra_en
         Image const img = capture();
         return img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
     });
-    if (!shown)
-        fail("tplot's window did not appear; its output: " + output());
+    if (!shown) {
+        std::string const out = output();
+        m_process->stop();
+        ::unlink(m_output_path.c_str());
+        fail("tplot's window did not appear; its output: " + out);
+    }
 }
 
 Tplot::Tplot(const std::vector<std::string>& env) : m_output_path(next_output_path()) {

@@ -58,14 +58,12 @@ private:
     TForm1* m_form = nullptr;
 };
 
+// Each repetition has a window of its own, gone when it ends: the one being timed is the only
+// one on the screen, never partly covered by another (which would spare the server copying).
 void BM_Present(benchmark::State& state) {
-    // One window per size for the whole run: SDL is set up once, not per repetition.
-    static std::map<long, std::unique_ptr<PlotWindow>> windows;
-    auto& w = windows[state.range(0) * 100000 + state.range(1)];
-    if (!w)
-        w = std::make_unique<PlotWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PlotWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     while (state.KeepRunning())
-        w->frame();
+        w.frame();
 }
 
 // The floor: the same pixels already in a shared-memory image, put into a window and waited for.
@@ -114,12 +112,9 @@ private:
 };
 
 void BM_ShmPut(benchmark::State& state) {
-    static std::map<long, std::unique_ptr<ShmWindow>> windows;
-    auto& w = windows[state.range(0) * 100000 + state.range(1)];
-    if (!w)
-        w = std::make_unique<ShmWindow>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ShmWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     while (state.KeepRunning())
-        w->frame();
+        w.frame();
 }
 
 constexpr int sizes[][2] = {{862, 720}, {1920, 1080}, {3840, 2160}};

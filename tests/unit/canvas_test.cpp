@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/gfx/canvas.h"
 
@@ -169,6 +171,42 @@ TEST(Canvas, LongAndClippedLinesFollowTheRuleAtEveryStep) {
         }
     }
     EXPECT_EQ(wrong_lines, 0);
+}
+
+// Copies a 13 x 3 source to (x, y) of a 15 x 5 target (stride 17) through `clip` and counts
+// the target pixels, the stride's spare ones included, that differ from the rule.
+int wrong_after_copy(int x, int y, TRect clip) {
+    constexpr int sw = 13;
+    constexpr int sh = 3;
+    constexpr int stride = 17;
+    std::vector<gfx::Pixel> src(std::size_t{sw} * sh);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = gfx::rgb(1, 2, static_cast<std::uint8_t>(i + 1));
+    std::vector<gfx::Pixel> dst(std::size_t{stride} * 5, 7);
+    gfx::PixelView const to{dst.data(), 15, 5, stride};
+    to.copy_from({src.data(), sw, sh, sw}, x, y, clip);
+    int wrong = 0;
+    for (int py = 0; py < 5; ++py) {
+        for (int px = 0; px < stride; ++px) {
+            bool const in = px < 15 && clip.contains(px, py) && TRect{x, y, x + sw, y + sh}.contains(px, py);
+            std::ptrdiff_t const from = (std::ptrdiff_t{py - y} * sw) + (px - x);
+            std::ptrdiff_t const at = (std::ptrdiff_t{py} * stride) + px;
+            gfx::Pixel const want = in ? src.at(static_cast<std::size_t>(from)) : 7;
+            wrong += dst.at(static_cast<std::size_t>(at)) != want ? 1 : 0;
+        }
+    }
+    return wrong;
+}
+
+TEST(PixelView, CopyPlacesTheSourceClippedToTheTargetAndTheClip) {
+    // Odd widths, so that rows start on and off every alignment; every placement around the
+    // target, and a few clips.
+    int wrong = 0;
+    for (TRect const clip : {TRect{0, 0, 99, 99}, TRect{2, 1, 9, 4}, TRect{5, 0, 5, 9}})
+        for (int y = -4; y <= 6; ++y)
+            for (int x = -14; x <= 16; ++x)
+                wrong += wrong_after_copy(x, y, clip);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Canvas, ConnectedLinesPaintEachJoinOnce) {

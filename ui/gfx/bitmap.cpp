@@ -7,6 +7,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 void PixelView::fill(TRect r, Pixel p) const {
@@ -32,13 +36,38 @@ void PixelView::fill(TRect r, Pixel p) const {
     }
 }
 
+namespace {
+
+// Copies n pixels with stores that bypass the cache where the processor has them: the
+// target is a window surface that the display server reads next, not us, and writing
+// lines the server's core last held costs two to three times as much through the cache.
+void copy_row(Pixel* dst, const Pixel* src, std::size_t n) {
+#if defined(__SSE2__)
+    while (n > 0 && reinterpret_cast<std::uintptr_t>(dst) % 16 != 0) {
+        *dst++ = *src++;
+        --n;
+    }
+    for (; n >= 4; n -= 4, dst += 4, src += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    while (n-- > 0)
+        *dst++ = *src++;
+#else
+    std::memcpy(dst, src, n * sizeof(Pixel));
+#endif
+}
+
+}  // namespace
+
 void PixelView::copy_from(const PixelView& src, int x, int y, TRect clip) const {
     TRect const c = TRect{x, y, x + src.width, y + src.height}.intersect(bounds()).intersect(clip);
     if (c.empty())
         return;
-    auto const bytes = static_cast<std::size_t>(c.Right - c.Left) * sizeof(Pixel);
+    auto const n = static_cast<std::size_t>(c.Right - c.Left);
     for (int yy = c.Top; yy < c.Bottom; ++yy)
-        std::memcpy(row(yy) + c.Left, src.row(yy - y) + (c.Left - x), bytes);
+        copy_row(row(yy) + c.Left, src.row(yy - y) + (c.Left - x), n);
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are seen before whatever is sent next
+#endif
 }
 
 }  // namespace gfx

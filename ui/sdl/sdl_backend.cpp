@@ -61,6 +61,12 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (xlib_error_handler == nullptr)
             xlib_error_handler = XSetErrorHandler(on_x_error);
+        // This program takes no text: it needs neither the compose table that Xlib's input
+        // method reads for the locale (about 8 ms of start-up) nor a D-Bus session for an
+        // input method, which libdbus forks to autolaunch where none is named (about 3 ms).
+        // Settings of the user's own stay as they are.
+        SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw FatalError(no_display_message());
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")

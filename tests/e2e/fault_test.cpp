@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "tests/e2e/harness.h"
@@ -73,21 +74,35 @@ TEST(Fault, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
     }
 }
 
-TEST(Fault, WhenTheServerGoesAwayItEndsAtOnceWithAClearMessage) {
-    for (int const sig : {SIGTERM, SIGKILL}) {
+TEST(Fault, WhenTheServerOrItsWindowGoesAwayItEndsAtOnceWithAClearMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(XServer&, WindowId)> act;
+    };
+    auto const server_ends = [](int sig) {
+        return [sig](XServer& x, WindowId) {
+            x.disconnect();  // the test's own connection would end the test with it
+            ::kill(x.process().pid(), sig);
+        };
+    };
+    Case const cases[] = {
+        {"the server is terminated", server_ends(SIGTERM)},
+        {"the server is killed", server_ends(SIGKILL)},
+        {"the server closes the program's connection (xkill)", [](XServer& x, WindowId w) { x.kill_client(w); }},
+        {"another program destroys the window", [](XServer& x, WindowId w) { x.destroy(w); }},
+    };
+    for (auto const& c : cases) {
         XServer x;
         Tplot app(x);
-        ASSERT_EQ(app.click().at(26, 490), blue);
-        std::string const display = x.display();
-        x.disconnect();
-        ::kill(x.process().pid(), sig);
+        ASSERT_EQ(app.click().at(26, 490), blue) << c.what;
+        c.act(x, app.window());
         auto const status = app.process().wait_exit(1s);
-        ASSERT_TRUE(status.has_value()) << "signal " << sig << ": still running a second after the server went";
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-        EXPECT_NE(WEXITSTATUS(*status), 0);
+        ASSERT_TRUE(status.has_value()) << c.what << ": still running a second later";
+        ASSERT_TRUE(WIFEXITED(*status)) << c.what << ": ended by signal " << WTERMSIG(*status);
+        EXPECT_NE(WEXITSTATUS(*status), 0) << c.what;
         std::string const out = app.output();
         expect_one_clear_line(out);
-        EXPECT_NE(out.find(display), std::string::npos) << out;
+        EXPECT_NE(out.find(x.display()), std::string::npos) << c.what << ": " << out;
     }
 }
 

@@ -471,6 +471,16 @@ void XServer::uncover(WindowId cover) {
     XSync(display_of(m_dpy), False);
 }
 
+void XServer::kill_client(WindowId w) {
+    XKillClient(display_of(m_dpy), w);
+    XSync(display_of(m_dpy), False);
+}
+
+void XServer::destroy(WindowId w) {
+    XDestroyWindow(display_of(m_dpy), w);
+    XSync(display_of(m_dpy), False);
+}
+
 void XServer::send_delete_window(WindowId w) {
     Display* d = display_of(m_dpy);
     XEvent e{};

@@ -149,6 +149,10 @@ public:
     // A plain window of our own over the given screen area, and its removal.
     WindowId cover(int x, int y, int width, int height);
     void uncover(WindowId cover);
+    // What xkill does: the server closes the connection of the window's program.
+    void kill_client(WindowId w);
+    // Another program destroys the window.
+    void destroy(WindowId w);
     // What a window manager sends when the user closes the window.
     void send_delete_window(WindowId w);
     // Sends the queued requests, without waiting for their replies.

@@ -28,16 +28,23 @@ int lost_x_display(Display* display) {
     std::_Exit(1);
 }
 
-// Xlib's handler for protocol errors (print them, exit with 1), which stays in charge while
-// the window is open. Once it is closed, errors still on their way are of no concern:
-// SDL wakes its event wait by sending an event to our window from a second connection,
-// and one that arrives after the window is gone comes back as an error. SDL restores the
-// handler it found at start before closing that connection, so ours must be in place first.
-XErrorHandler xlib_error_handler = nullptr;
+// Xlib calls this for a request the server refused that SDL did not expect to fail (our
+// window destroyed by another program, say); its own handler prints six lines and exits
+// with 1. We end the same way, in one line. Once our window is closed, errors still on
+// their way are of no concern: SDL wakes its event wait by sending an event to our window
+// from a second connection, and one that arrives after the window is gone comes back as
+// an error. SDL restores the handler it found at start before closing that connection,
+// so ours is installed before SDL starts.
 bool closing = false;
 
 int on_x_error(Display* display, XErrorEvent* error) {
-    return closing || xlib_error_handler == nullptr ? 0 : xlib_error_handler(display, error);
+    if (closing)
+        return 0;
+    char text[128] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "tplot: display \"%s\" refused a request (%s, request %d.%d)\n", DisplayString(display), text,
+                 error->request_code, error->minor_code);
+    std::_Exit(1);
 }
 
 class SdlBackend final : public Backend {
@@ -59,8 +66,7 @@ public:
         // This is no game: leave desktop effects and the screen saver alone.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (xlib_error_handler == nullptr)
-            xlib_error_handler = XSetErrorHandler(on_x_error);
+        XSetErrorHandler(on_x_error);
         // This program takes no text: it needs neither the compose table that Xlib's input
         // method reads for the locale (about 8 ms of start-up) nor a D-Bus session for an
         // input method, which libdbus forks to autolaunch where none is named (about 3 ms).

@@ -176,22 +176,38 @@ void Process::stop() {
 }
 
 std::uint64_t Process::cpu_ns() const {
-    // schedstat counts nanoseconds; /proc/PID/stat only whole clock ticks (10 ms).
-    std::string const dir = "/proc/" + std::to_string(m_pid) + "/task";
+    // schedstat counts nanoseconds per thread; where the kernel keeps none, /proc/PID/stat
+    // has the whole process in clock ticks.
+    std::string const proc = "/proc/" + std::to_string(m_pid);
     std::uint64_t total = 0;
-    DIR* d = ::opendir(dir.c_str());
+    bool all_read = true;
+    DIR* d = ::opendir((proc + "/task").c_str());
     if (d == nullptr)
-        fail("cannot read " + dir);
+        fail("cannot read " + proc + "/task");
     while (dirent const* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
+        std::ifstream f(proc + "/task/" + e->d_name + "/schedstat");
         std::uint64_t ns = 0;
         if (f >> ns)
             total += ns;
+        else
+            all_read = false;
     }
     ::closedir(d);
-    return total;
+    if (all_read)
+        return total;
+    std::ifstream f(proc + "/stat");
+    std::string line;
+    std::getline(f, line);
+    // Fields after the command name in parentheses; utime and stime are the 12th and 13th.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    std::uint64_t ticks = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i)
+        if (i >= 12)
+            ticks += std::stoull(field);
+    return ticks * 1'000'000'000u / static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
 }
 
 namespace {

@@ -15,6 +15,12 @@ using namespace e2e;
 
 namespace {
 
+#ifdef TPLOT_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // How often `needle` occurs in `text`.
 int count(const std::string& text, const std::string& needle) {
     int n = 0;
@@ -141,7 +147,10 @@ TEST(Fault, AFloodOfClicksAndResizesLeavesItResponsiveAndGrowsNoMemory) {
     std::uint64_t const after_first = app.process().resident_bytes();
     ASSERT_TRUE(flood());
     std::uint64_t const after_second = app.process().resident_bytes();
-    EXPECT_LE(after_second, after_first + (1u << 20)) << "resident " << after_first << " then " << after_second;
+    // Under the sanitizer freed memory waits in quarantine, so there it grows by design.
+    if (!sanitized) {
+        EXPECT_LE(after_second, after_first + (1u << 20)) << "resident " << after_first << " then " << after_second;
+    }
     EXPECT_EQ(app.output(), "");
 }
 

@@ -527,12 +527,10 @@ bool has_marker(const Image& img) {
 
 std::vector<std::string> tplot_environment(const std::string& display,
                                            const std::map<std::string, std::string>& extra) {
-    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"});
+    // Without a session bus of the caller's, SDL loads no libdbus, whose memory stays until
+    // exit and would fail the sanitizer's leak check; tplot needs no bus.
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS"});
     env.push_back("DISPLAY=" + display);
-    std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    // The libraries SDL loads for X11 (Xlib, D-Bus) keep memory until exit: leaks not ours.
-    asan += std::string(asan.empty() ? "" : ":") + "detect_leaks=0";
-    env.push_back("ASAN_OPTIONS=" + asan);
     for (auto const& [k, v] : extra)
         env.push_back(std::string(k).append("=").append(v));
     return env;

@@ -10,6 +10,7 @@
 
 #include "app/unit1.h"
 #include "bench/stats.h"
+#include "plot/constants.h"
 #include "plot/plot.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
@@ -41,6 +42,17 @@ void BM_Draw(benchmark::State& state) {
     }
 }
 
+// A part of the drawing on its own: the curve's row for every column, without painting.
+void BM_Rows(benchmark::State& state) {
+    Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int sum = 0;
+    while (state.KeepRunning()) {
+        for (std::int32_t i = 1; i <= xmax; ++i)
+            sum += curve_row(static_cast<double>(static_cast<long double>(i) / xmax * plot::pi / 2 * plot::x_scale));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_Fill(benchmark::State& state) {
     std::vector<gfx::Pixel> pixels(static_cast<std::size_t>(state.range(0) * state.range(1)));
     gfx::Pixel const white = gfx::to_pixel(clWhite);
@@ -60,6 +72,7 @@ void sizes_of(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Draw)->Apply(sizes_of);
+BENCHMARK(BM_Rows)->Apply(sizes_of);
 BENCHMARK(BM_Fill)->Apply(sizes_of);
 
 // Keeps every repetition's time per iteration (microseconds), by benchmark name.
@@ -96,6 +109,9 @@ int main(int argc, char** argv) {
         bench::row("draw: one click into the bitmap, " + size, draw, "us",
                    bench::ratio(draw.median, fill.median, "the fill", 1.5));
         bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
+        bench::Summary const rows = bench::summarize(collector.times["BM_Rows/" + args]);
+        bench::row("  part of draw: the curve's rows alone, " + size, rows, "us",
+                   bench::ratio(rows.median, fill.median, "the fill"));
     }
     benchmark::Shutdown();
 }

@@ -367,7 +367,10 @@ int main(int argc, char** argv) {
                 k == 0 ? (S(k, &Results::growth).max <= 0 ? "none (target: none: met)" : "grows (target: none: MISSED)")
                        : "");
         for (std::size_t k = 0; k < programs.size(); ++k)
-            bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms", "");
+            bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms",
+                       k != 0                              ? ""
+                       : S(k, &Results::idle_cpu).max <= 0 ? "none (target: none: met)"
+                                                           : "some (target: none: MISSED)");
         for (std::size_t k = 0; k < programs.size(); ++k)
             bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "", "");
     } catch (const std::exception& e) {

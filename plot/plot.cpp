@@ -19,18 +19,16 @@ int round_to_pixel(long double v) {
 
 int curve_row(double x) {
     // T's extended tangent costs about a hundred nanoseconds, seven times the double one,
-    // which is within a few units in the last place of it (under 1e-15 here). Where a bound
-    // a thousand times wider leaves no doubt about the rounded row, that row is T's own;
-    // rounding is monotone, so the bounds' rows enclose it.
-    constexpr long double slack = 1e-12L;
+    // which is within a few units in the last place of it (under 1e-15 here). The row is
+    // estimated in doubles, whose own rounding adds under 3e-16 per unit of ymax. Where the
+    // estimate lies within half a pixel, less twice a slack a thousand times those errors,
+    // of its nearest row, T's exact value rounds to that row too; elsewhere T decides.
+    constexpr double slack = 1e-12;
     if (x > 0 && static_cast<long double>(x) < plot::half_pi) {
-        double const t = x / std::tan(x);
-        long double const v = (1.0L - t) * ymax;
-        // Within half a pixel less the slack (with room for this arithmetic's own rounding)
-        // of the nearest row, every value the slack allows rounds to that row.
-        long double const row = std::rint(v);
-        if (std::fabs(v - row) < 0.5L - 2 * slack * (std::fabs(static_cast<long double>(ymax)) + 1))
-            return round_to_pixel(row);
+        double const v = (1.0 - x / std::tan(x)) * ymax;
+        long const row = std::lrint(v);
+        if (std::fabs(v - static_cast<double>(row)) < 0.5 - (2 * slack * (std::fabs(static_cast<double>(ymax)) + 1)))
+            return static_cast<int>(row);
     }
     return round_to_pixel((1.0L - T(x)) * ymax);
 }

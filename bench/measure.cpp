@@ -307,6 +307,61 @@ std::string budget(double value, double limit, const char* what) {
     return buf;
 }
 
+// The start-up and click rows, tplot beside the two floors (programs in that order).
+void print_times(const std::vector<Results>& res) {
+    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+    std::size_t const T = 0;
+    std::size_t const SDL = 1;
+    std::size_t const XL = 2;
+    bench::row("start-up: exec -> first frame, tplot", S(T, &Results::startup), "ms",
+               bench::ratio(S(T, &Results::startup).median, S(SDL, &Results::startup).median, "bare SDL2", 1.2) + "; " +
+                   bench::ratio(S(T, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
+    bench::row("  floor: bare SDL2 (software surface)", S(SDL, &Results::startup), "ms",
+               bench::ratio(S(SDL, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
+    bench::row("  floor: bare Xlib (XPutImage)", S(XL, &Results::startup), "ms", "");
+    bench::row("click -> new pixels, 862x720, tplot", S(T, &Results::click), "ms",
+               bench::ratio(S(T, &Results::click).median, S(XL, &Results::click).median, "bare Xlib", 1.5) + "; " +
+                   bench::ratio(S(T, &Results::click).median, S(SDL, &Results::click).median, "bare SDL2"));
+    bench::row("  floor: bare SDL2", S(SDL, &Results::click), "ms", "");
+    bench::row("  floor: bare Xlib", S(XL, &Results::click), "ms", "");
+}
+
+// The memory and idle rows.
+void print_memory(const std::vector<Program>& programs, const std::vector<Results>& res) {
+    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+    std::size_t const T = 0;
+    std::size_t const SDL = 1;
+    std::size_t const XL = 2;
+    double const mib = 1024.0 * 1024.0;
+    for (bool const big_size : {false, true}) {
+        auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
+        double const px = big_size ? 3840.0 * 2160.0 : 862.0 * 720.0;
+        std::string const size = big_size ? "3840x2160" : "862x720";
+        double const limit = S(SDL, field).median + 4 * px / mib + 1;
+        bench::row("peak RSS after the first click, " + size + ", tplot", S(T, field), "MiB",
+                   budget(S(T, field).median, limit, "= bare SDL2 + 4 B/pixel + 1 MiB"));
+        bench::row("  floor: bare SDL2", S(SDL, field), "MiB", "");
+        bench::row("  floor: bare Xlib", S(XL, field), "MiB", "");
+    }
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        bench::row("RSS growth per click, " + programs[k].name, S(k, &Results::growth), "KiB",
+                   k == 0
+                       ? (S(k, &Results::growth).max <= 0 ? "none (target: none: met)" : "grows (target: none: MISSED)")
+                       : "");
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms",
+                   k != 0                              ? ""
+                   : S(k, &Results::idle_cpu).max <= 0 ? "none (target: none: met)"
+                                                       : "some (target: none: MISSED)");
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "", "");
+}
+
+void print(const std::vector<Program>& programs, const std::vector<Results>& res) {
+    print_times(res);
+    print_memory(programs, res);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,45 +389,7 @@ int main(int argc, char** argv) {
                 big(x, programs[k], res[k]);
         }
 
-        auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
-        std::size_t const T = 0;
-        std::size_t const SDL = 1;
-        std::size_t const XL = 2;
-        bench::row("start-up: exec -> first frame, tplot", S(T, &Results::startup), "ms",
-                   bench::ratio(S(T, &Results::startup).median, S(SDL, &Results::startup).median, "bare SDL2", 1.2) +
-                       "; " +
-                       bench::ratio(S(T, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
-        bench::row("  floor: bare SDL2 (software surface)", S(SDL, &Results::startup), "ms",
-                   bench::ratio(S(SDL, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
-        bench::row("  floor: bare Xlib (XPutImage)", S(XL, &Results::startup), "ms", "");
-        bench::row("click -> new pixels, 862x720, tplot", S(T, &Results::click), "ms",
-                   bench::ratio(S(T, &Results::click).median, S(XL, &Results::click).median, "bare Xlib", 1.5) + "; " +
-                       bench::ratio(S(T, &Results::click).median, S(SDL, &Results::click).median, "bare SDL2"));
-        bench::row("  floor: bare SDL2", S(SDL, &Results::click), "ms", "");
-        bench::row("  floor: bare Xlib", S(XL, &Results::click), "ms", "");
-        double const mib = 1024.0 * 1024.0;
-        for (bool const big_size : {false, true}) {
-            auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
-            double const px = big_size ? 3840.0 * 2160.0 : 862.0 * 720.0;
-            std::string const size = big_size ? "3840x2160" : "862x720";
-            double const limit = S(SDL, field).median + 4 * px / mib + 1;
-            bench::row("peak RSS after the first click, " + size + ", tplot", S(T, field), "MiB",
-                       budget(S(T, field).median, limit, "= bare SDL2 + 4 B/pixel + 1 MiB"));
-            bench::row("  floor: bare SDL2", S(SDL, field), "MiB", "");
-            bench::row("  floor: bare Xlib", S(XL, field), "MiB", "");
-        }
-        for (std::size_t k = 0; k < programs.size(); ++k)
-            bench::row(
-                "RSS growth per click, " + programs[k].name, S(k, &Results::growth), "KiB",
-                k == 0 ? (S(k, &Results::growth).max <= 0 ? "none (target: none: met)" : "grows (target: none: MISSED)")
-                       : "");
-        for (std::size_t k = 0; k < programs.size(); ++k)
-            bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms",
-                       k != 0                              ? ""
-                       : S(k, &Results::idle_cpu).max <= 0 ? "none (target: none: met)"
-                                                           : "some (target: none: MISSED)");
-        for (std::size_t k = 0; k < programs.size(); ++k)
-            bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "", "");
+        print(programs, res);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "measure: %s\n", e.what());
         return 1;

@@ -55,7 +55,7 @@ test-asan: setup-test
 	ctest --preset asan -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
-screenshot: build
+screenshot: setup-test build
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
 	convert build/screenshot.ppm -strip docs/screenshot.png
 

@@ -1,26 +1,19 @@
-// The harness's processes (fork and exec, stopped by PID) and its X client (Xlib, XTest).
+// The harness's X side: the Xvfb, the test's own X client (Xlib, XTest), and tplot in it.
 #include "tests/e2e/harness.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace e2e {
 
@@ -40,204 +33,6 @@ int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
-}  // namespace
-
-Image Image::crop(int w, int h) const {
-    Image out{std::min(w, width), std::min(h, height), {}};
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x)
-            out.pixels.push_back(at(x, y));
-    return out;
-}
-
-std::string Image::first_difference(const Image& other) const {
-    std::ostringstream s;
-    if (width != other.width || height != other.height) {
-        s << "size " << width << "x" << height << " vs " << other.width << "x" << other.height;
-        return s.str();
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (at(x, y) != other.at(x, y)) {
-                s << "(" << x << ", " << y << "): " << std::hex << "0x" << at(x, y) << " vs 0x" << other.at(x, y);
-                return s.str();
-            }
-        }
-    }
-    return "";
-}
-
-void Image::save_ppm(const std::string& path) const {
-    std::ofstream f(path, std::ios::binary);
-    f << "P6\n" << width << " " << height << "\n255\n";
-    for (Rgb const p : pixels) {
-        char const rgb[3] = {static_cast<char>((p >> 16) & 0xFF), static_cast<char>((p >> 8) & 0xFF),
-                             static_cast<char>(p & 0xFF)};
-        f.write(rgb, 3);
-    }
-    if (!f)
-        fail("cannot write " + path);
-}
-
-bool wait_until(const std::function<bool()>& condition, Ms timeout) {
-    auto const end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-}
-
-std::vector<std::string> inherited_environment(const std::vector<std::string>& drop) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string const entry(*e);
-        std::string const name = entry.substr(0, entry.find('='));
-        if (std::find(drop.begin(), drop.end(), name) == drop.end())
-            env.push_back(entry);
-    }
-    return env;
-}
-
-// ---- Process ----
-
-Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
-                 int keep_fd) {
-    // Everything the child needs is made before the fork: after it, only exec-safe calls.
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (auto const& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    envp.reserve(env.size() + 1);
-    for (auto const& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int const out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int const in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (out < 0 || in < 0)
-        fail("cannot open " + output);
-    pid_t const parent = ::getpid();
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        // A child that outlives a crashed or killed test would be left behind.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (keep_fd >= 0)
-            ::dup2(keep_fd, 3);
-        ::execve(args[0], args.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out);
-    ::close(in);
-    if (m_pid < 0)
-        fail("fork failed");
-}
-
-Process::~Process() {
-    stop();
-}
-
-std::optional<int> Process::wait_exit(Ms timeout) {
-    if (m_status)
-        return m_status;
-    wait_until(
-        [this] {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = status;
-            return m_status.has_value();
-        },
-        timeout);
-    return m_status;
-}
-
-bool Process::running() {
-    return !wait_exit(0ms).has_value();
-}
-
-void Process::stop() {
-    if (m_pid <= 0 || m_status)
-        return;
-    ::kill(m_pid, SIGTERM);
-    if (!wait_exit(3s)) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_status = status;
-    }
-}
-
-std::uint64_t Process::cpu_ns() const {
-    // schedstat counts nanoseconds per thread; where the kernel keeps none, /proc/PID/stat
-    // has the whole process in clock ticks.
-    std::string const proc = "/proc/" + std::to_string(m_pid);
-    std::uint64_t total = 0;
-    bool all_read = true;
-    DIR* d = ::opendir((proc + "/task").c_str());
-    if (d == nullptr)
-        fail("cannot read " + proc + "/task");
-    while (dirent const* e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream f(proc + "/task/" + e->d_name + "/schedstat");
-        std::uint64_t ns = 0;
-        if (f >> ns)
-            total += ns;
-        else
-            all_read = false;
-    }
-    ::closedir(d);
-    if (all_read)
-        return total;
-    std::ifstream f(proc + "/stat");
-    std::string line;
-    std::getline(f, line);
-    // Fields after the command name in parentheses; utime and stime are the 12th and 13th.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    std::uint64_t ticks = 0;
-    for (int i = 1; i <= 13 && rest >> field; ++i)
-        if (i >= 12)
-            ticks += std::stoull(field);
-    return ticks * 1'000'000'000u / static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
-}
-
-namespace {
-std::uint64_t statm_field(pid_t pid, int index) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
-    std::uint64_t v = 0;
-    for (int i = 0; i <= index; ++i)
-        if (!(f >> v))
-            fail("cannot read statm");
-    return v * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-}  // namespace
-
-std::uint64_t Process::resident_bytes() const {
-    return statm_field(m_pid, 1);
-}
-
-std::uint64_t Process::virtual_bytes() const {
-    return statm_field(m_pid, 0);
-}
-
-void Process::limit_address_space(std::uint64_t bytes) const {
-    rlimit const r{bytes, bytes};
-    if (::prlimit(m_pid, RLIMIT_AS, &r, nullptr) != 0)
-        fail(std::string("prlimit failed: ") + std::strerror(errno));
-}
-
-// ---- XServer ----
-
-namespace {
 std::string temp_path(const std::string& what) {
     static std::atomic<int> n{0};
     char const* dir = std::getenv("TMPDIR");
@@ -518,21 +313,16 @@ void XServer::sync() {
     XSync(display_of(m_dpy), False);
 }
 
-// ---- Tplot ----
-
 namespace {
 bool has_marker(const Image& img) {
     return std::find(img.pixels.begin(), img.pixels.end(), marker) != img.pixels.end();
 }
 
-std::vector<std::string> tplot_environment(const std::string& display,
-                                           const std::map<std::string, std::string>& extra) {
+std::vector<std::string> tplot_environment(const std::string& display) {
     // Without a session bus of the caller's, SDL loads no libdbus, whose memory stays until
     // exit and would fail the sanitizer's leak check; tplot needs no bus.
     auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS"});
     env.push_back("DISPLAY=" + display);
-    for (auto const& [k, v] : extra)
-        env.push_back(std::string(k).append("=").append(v));
     return env;
 }
 }  // namespace
@@ -541,10 +331,9 @@ std::string Tplot::next_output_path() {
     return temp_path("tplot.log");
 }
 
-Tplot::Tplot(XServer& server, const std::map<std::string, std::string>& extra_env)
-    : m_server(&server), m_output_path(next_output_path()) {
-    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE},
-                                          tplot_environment(server.display(), extra_env), m_output_path);
+Tplot::Tplot(XServer& server) : m_server(&server), m_output_path(next_output_path()) {
+    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, tplot_environment(server.display()),
+                                          m_output_path);
     bool const shown = wait_until([this] {
         if (m_window == 0)
             m_window = m_server->find_window(title, m_process->pid());

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -165,13 +164,14 @@ private:
     void* m_dpy = nullptr;  // Display*
 };
 
-// build/tplot started in a server, its stderr captured, its window found.
+// build/tplot started in a server, its stdout and stderr captured, its window found.
 class Tplot {
 public:
     static constexpr const char* title = "T(x) = x / tan(x)";
 
-    // Starts tplot on `server` and waits for its window to show clBtnFace at (0, 0).
-    explicit Tplot(XServer& server, const std::map<std::string, std::string>& extra_env = {});
+    // Starts tplot on `server` and waits for its window (the one its process owns) to be
+    // painted whole, clBtnFace at (0, 0). Throws if that does not happen.
+    explicit Tplot(XServer& server);
     // Starts tplot with exactly this environment and no server (no window is awaited).
     explicit Tplot(const std::vector<std::string>& env);
     ~Tplot();

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libstb-dev)
-test_pkgs=(xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
+# xfonts-base: the test server's core fonts, without which SDL cannot show a message box.
+test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
            clang clang-format clang-tidy desktop-file-utils appstream)
 # The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/unit1.h"
+#include "bench/gbench.h"
 #include "bench/stats.h"
 #include "plot/constants.h"
 #include "plot/plot.h"
@@ -63,53 +64,23 @@ void BM_Fill(benchmark::State& state) {
     }
 }
 
-constexpr int sizes[][2] = {{862, 720}, {1920, 1080}, {3840, 2160}};
-
-void sizes_of(benchmark::internal::Benchmark* b) {
-    for (auto const& s : sizes)
-        b->Args({s[0], s[1]});
-    b->Repetitions(15)->MinTime(0.02)->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Draw)->Apply(sizes_of);
-BENCHMARK(BM_Rows)->Apply(sizes_of);
-BENCHMARK(BM_Fill)->Apply(sizes_of);
-
-// Keeps every repetition's time per iteration (microseconds), by benchmark name.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto const& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name + "/" + r.run_name.args].push_back(r.GetAdjustedRealTime());
-    }
-    std::map<std::string, std::vector<double>> times;
-};
+BENCHMARK(BM_Draw)->Apply(bench::sizes_of);
+BENCHMARK(BM_Rows)->Apply(bench::sizes_of);
+BENCHMARK(BM_Fill)->Apply(bench::sizes_of);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of ours and of the floor interleaved, so that a slow spell of the machine
-    // falls on both alike; flags given on the command line come after and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collector collector;
-    collector.SetOutputStream(&std::cerr);  // Google Benchmark's own report; the table goes to stdout
-    collector.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    for (auto const& s : sizes) {
-        std::string const args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
-        std::string const size = std::to_string(s[0]) + "x" + std::to_string(s[1]);
-        bench::Summary const draw = bench::summarize(collector.times["BM_Draw/" + args]);
-        bench::Summary const fill = bench::summarize(collector.times["BM_Fill/" + args]);
+    auto times = bench::run(argc, argv);
+    for (auto const& s : bench::sizes) {
+        std::string const args = bench::args_of(s);
+        std::string const size = bench::size_of(s);
+        bench::Summary const draw = bench::summarize(times["BM_Draw/" + args]);
+        bench::Summary const fill = bench::summarize(times["BM_Fill/" + args]);
         bench::row("draw: one click into the bitmap, " + size, draw, "us",
                    bench::ratio(draw.median, fill.median, "the fill", 1.5));
         bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
-        bench::Summary const rows = bench::summarize(collector.times["BM_Rows/" + args]);
+        bench::Summary const rows = bench::summarize(times["BM_Rows/" + args]);
         bench::row("  part of draw: the curve's rows alone, " + size, rows, "us",
                    bench::ratio(rows.median, fill.median, "the fill"));
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/unit1.h"
+#include "bench/gbench.h"
 #include "bench/stats.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
@@ -117,47 +118,18 @@ void BM_ShmPut(benchmark::State& state) {
         w.frame();
 }
 
-constexpr int sizes[][2] = {{862, 720}, {1920, 1080}, {3840, 2160}};
-
-void sizes_of(benchmark::internal::Benchmark* b) {
-    for (auto const& s : sizes)
-        b->Args({s[0], s[1]});
-    b->Repetitions(15)->MinTime(0.02)->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Present)->Apply(sizes_of);
-BENCHMARK(BM_ShmPut)->Apply(sizes_of);
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto const& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name + "/" + r.run_name.args].push_back(r.GetAdjustedRealTime());
-    }
-    std::map<std::string, std::vector<double>> times;
-};
+BENCHMARK(BM_Present)->Apply(bench::sizes_of);
+BENCHMARK(BM_ShmPut)->Apply(bench::sizes_of);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of ours and of the floor interleaved, so that a slow spell of the machine
-    // falls on both alike; flags given on the command line come after and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collector collector;
-    collector.SetOutputStream(&std::cerr);
-    collector.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    for (auto const& s : sizes) {
-        std::string const args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
-        std::string const size = std::to_string(s[0]) + "x" + std::to_string(s[1]);
-        bench::Summary const present = bench::summarize(collector.times["BM_Present/" + args]);
-        bench::Summary const put = bench::summarize(collector.times["BM_ShmPut/" + args]);
+    auto times = bench::run(argc, argv);
+    for (auto const& s : bench::sizes) {
+        std::string const args = bench::args_of(s);
+        std::string const size = bench::size_of(s);
+        bench::Summary const present = bench::summarize(times["BM_Present/" + args]);
+        bench::Summary const put = bench::summarize(times["BM_ShmPut/" + args]);
         bench::row("present: bitmap -> surface -> screen, " + size, present, "us",
                    bench::ratio(present.median, put.median, "the bare put"));
         bench::row("  floor: XShmPutImage + XSync, " + size, put, "us", "");

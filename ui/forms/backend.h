@@ -43,7 +43,7 @@ public:
 
     // Creates and shows the one window. Returns its client size as the window system
     // gave it, which may differ from the one asked for. Throws FatalError.
-    virtual void open_window(const WindowSpec& spec, int& client_width, int& client_height) = 0;
+    virtual void open_window(const WindowSpec& window, int& client_width, int& client_height) = 0;
 
     // Blocks until an event arrives (never polls). Throws FatalError when the display is lost.
     virtual Event wait_event() = 0;

@@ -5,10 +5,10 @@
 
 namespace forms {
 
-void NullBackend::open_window(const WindowSpec& spec, int& client_width, int& client_height) {
-    m_record.window = spec;
-    m_width = client_width = spec.client_width;
-    m_height = client_height = spec.client_height;
+void NullBackend::open_window(const WindowSpec& window, int& client_width, int& client_height) {
+    m_record.window = window;
+    m_width = client_width = window.client_width;
+    m_height = client_height = window.client_height;
 }
 
 Event NullBackend::wait_event() {

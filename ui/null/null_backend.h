@@ -27,7 +27,7 @@ public:
     // Events are taken in order; when the script runs out the window is closed.
     NullBackend(std::deque<Event> script, Record& record) : m_script(std::move(script)), m_record(record) {}
 
-    void open_window(const WindowSpec& spec, int& client_width, int& client_height) override;
+    void open_window(const WindowSpec& window, int& client_width, int& client_height) override;
     Event wait_event() override;
     bool poll_event(Event& event) override;
     gfx::PixelView begin_frame() override;

@@ -89,12 +89,12 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    void open_window(const WindowSpec& spec, int& client_width, int& client_height) override {
-        m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.client_width, spec.client_height,
-                                    SDL_WINDOW_RESIZABLE);
+    void open_window(const WindowSpec& window, int& client_width, int& client_height) override {
+        m_window = SDL_CreateWindow(window.caption.c_str(), window.left, window.top, window.client_width,
+                                    window.client_height, SDL_WINDOW_RESIZABLE);
         if (m_window == nullptr)
             throw FatalError(sdl_error("creating the window"));
-        set_icon(spec.icon);
+        set_icon(window.icon);
         SDL_GetWindowSize(m_window, &client_width, &client_height);
     }
 

@@ -1,5 +1,6 @@
 // What a click draws: wissen, then the curve of T and the dot pairs, on Image1's canvas,
-// reached through Form1 as the rest of the unit does. All arithmetic in extended precision.
+// reached through Form1 as the rest of the unit does. Every coordinate is the one extended
+// precision gives; curve_row reaches some of them by a cheaper road.
 #include "plot/plot.h"
 
 #include <cmath>

@@ -2,22 +2,20 @@
 #include "ui/forms/form.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
+constexpr std::pair<std::string_view, TColor> named_colours[] = {
+    {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
+    {"clWhite", clWhite},     {"clBlack", clBlack},
+    {"clRed", clRed},         {"clBlue", clBlue},
+};
+
 TColor color_named(const std::string& name) {
-    if (name == "clBtnFace")
-        return clBtnFace;
-    if (name == "clWindowText")
-        return clWindowText;
-    if (name == "clWhite")
-        return clWhite;
-    if (name == "clBlack")
-        return clBlack;
-    if (name == "clRed")
-        return clRed;
-    if (name == "clBlue")
-        return clBlue;
+    for (auto const& [n, c] : named_colours)
+        if (n == name)
+            return c;
     throw forms::FormError("unknown colour " + name);
 }
 

@@ -108,13 +108,12 @@ void TCanvas::LineTo(int x, int y) {
         visible_steps(x0, s, n, v.width, first, last);
     else
         visible_steps(y0, s, n, v.height, first, last);
-    if (first < last)
-        walk(v, pen, Line{x_major, x0, y0, s, x_major ? dy : dx, n}, first, last);
-
     m_x = x;
     m_y = y;
-    if (last > first)
+    if (first < last) {
+        walk(v, pen, Line{x_major, x0, y0, s, x_major ? dy : dx, n}, first, last);
         changed();
+    }
 }
 
 namespace {

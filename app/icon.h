@@ -1,5 +1,5 @@
 // The program's icon: a 32 x 32, 16-colour picture of a tiny plot, compiled into the program.
-// The desktop's PNG renderings of it are written from the same pixels (tools/icon_png.cpp).
+// The desktop's PNG renderings of it are written from the same pixels (desktop/icon_png.cpp).
 #pragma once
 
 #include "ui/gfx/bitmap.h"

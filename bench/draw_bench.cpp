@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/unit1.h"
 #include "bench/gbench.h"
 #include "bench/stats.h"
@@ -22,17 +23,15 @@ namespace {
 // with the bitmap already made by an earlier click, so that only the drawing is timed.
 class Program {
 public:
-    Program(int width, int height) : m_app(std::make_unique<forms::NullBackend>(std::deque<forms::Event>{}, m_record)) {
-        Application = &m_app;
-        Form1 = nullptr;
-        m_app.CreateForm(&Form1);
+    Program(int width, int height) : m_app(app::start(std::make_unique<forms::NullBackend>(no_events, m_record))) {
         Form1->SetClientSize(width, height);
         Form1->tekenen(nullptr);
     }
 
 private:
+    inline static const std::vector<forms::NullBackend::Burst> no_events;
     forms::NullBackend::Record m_record;
-    TApplication m_app;
+    std::unique_ptr<TApplication> m_app;
 };
 
 void BM_Draw(benchmark::State& state) {

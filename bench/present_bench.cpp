@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/unit1.h"
 #include "bench/gbench.h"
 #include "bench/stats.h"
@@ -29,32 +30,28 @@ namespace {
 class PlotWindow {
 public:
     PlotWindow(int width, int height)
-        : m_app(std::make_unique<forms::NullBackend>(std::deque<forms::Event>{}, m_record)),
+        : m_app(app::start(std::make_unique<forms::NullBackend>(std::vector<forms::NullBackend::Burst>{}, m_record))),
           m_backend(forms::make_sdl_backend()) {
-        Application = &m_app;
-        m_app.CreateForm(&Form1);
         m_form = Form1;
         m_form->SetClientSize(width, height);
         m_form->tekenen(nullptr);
         int w = width;
         int h = height;
-        m_backend->open_window({"present", 0, 0, width, height, /*icon=*/{}}, w, h);
+        m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}}, w, h);
         if (w != width || h != height)
             throw std::runtime_error("the window did not get the size asked for");
         frame();
     }
 
     void frame() {
-        gfx::PixelView const v = m_backend->begin_frame();
-        if (v.pixels == nullptr)
-            throw std::runtime_error("no window surface");
-        m_form->paint(v);
-        m_backend->end_frame();
+        std::string const failure = m_backend->present(m_form->scene());
+        if (!failure.empty())
+            throw std::runtime_error(failure);
     }
 
 private:
     forms::NullBackend::Record m_record;
-    TApplication m_app;
+    std::unique_ptr<TApplication> m_app;
     std::unique_ptr<forms::Backend> m_backend;
     TForm1* m_form = nullptr;
 };

@@ -91,22 +91,14 @@ TEST_F(Program, AnErrorInTheClickHandlerIsReportedAndTheLoopGoesOn) {
             record = {};
             record.message_fails = box_fails;
             testing::internal::CaptureStderr();
-            // Start the program, swap in a failing handler, then script more events after it.
-            std::deque<Event> script;
-            for (auto const& e : click(5, 5))
-                script.push_back(e);
-            for (auto const& e : resize(640, 480))
-                script.push_back(e);
-            xmax = ymax = 0;
-            app = std::make_unique<TApplication>(std::make_unique<forms::NullBackend>(script, record));
-            Application = app.get();
-            Application->CreateForm(&Form1);
-            Form1->Image1->OnClick = [&c](TObject*) { c.fault(); };
-            Application->Run();
+            // Start the program with a failing handler, and more events after the click.
+            run({click(5, 5), resize(640, 480)}, [&c] { Form1->Image1->OnClick = [&c](TObject*) { c.fault(); }; });
             std::string const err = testing::internal::GetCapturedStderr();
 
             EXPECT_EQ(record.messages, std::vector<std::string>{c.message}) << c.message;
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            // A box that could not be shown is said on stderr instead, and only then.
+            EXPECT_EQ(err.find("could not be shown") != std::string::npos, box_fails) << err;
             // The resize after the failure was handled and painted.
             EXPECT_EQ(record.frame_width, 640) << c.message;
         }
@@ -121,4 +113,15 @@ TEST_F(Program, ABitmapTooLargeToAllocateIsReportedAndALaterClickThatFitsDraws) 
     EXPECT_EQ(bitmap().Width(), 862);
     EXPECT_EQ(screen(26, 490), blue);
     EXPECT_EQ(screen(717, 718), black);
+}
+
+TEST_F(Program, ABurstOfEventsIsShownOnceWithEveryPixelPainted) {
+    // Mapping, then one burst of three size changes and an expose, then a click.
+    run({{resize(500, 400)[0], resize(640, 480)[0], expose()[0], resize(600, 300)[0]}, click(5, 5)});
+    EXPECT_EQ(record.frames, 3);
+    ASSERT_EQ(record.frame_width, 600);
+    ASSERT_EQ(record.frame_height, 300);
+    // Each frame starts as poison: every pixel is either the plot's or the face.
+    for (gfx::Pixel p : record.frame)
+        ASSERT_NE(p, forms::NullBackend::poison);
 }

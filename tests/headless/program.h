@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/program.h"
 #include "app/unit1.h"
 #include "plot/plot.h"
 #include "ui/forms/application.h"
@@ -33,17 +34,12 @@ inline const gfx::Pixel btnface = gfx::to_pixel(clBtnFace);
 
 class Program : public ::testing::Test {
 protected:
-    // Starts the program, feeds it the events in order, and lets it close when they run out.
-    void run(std::initializer_list<std::vector<Event>> steps) {
-        std::deque<Event> script;
-        for (auto const& s : steps)
-            script.insert(script.end(), s.begin(), s.end());
-        xmax = 0;
-        ymax = 0;
-        Form1 = nullptr;
-        app = std::make_unique<TApplication>(std::make_unique<forms::NullBackend>(std::move(script), record));
-        Application = app.get();
-        Application->CreateForm(&Form1);
+    // Starts the program, hands it each step as one burst of events, and lets it close
+    // when they run out. `prepare` runs before the loop starts.
+    void run(std::vector<std::vector<Event>> steps, const std::function<void()>& prepare = {}) {
+        app = app::start(std::make_unique<forms::NullBackend>(std::move(steps), record));
+        if (prepare)
+            prepare();
         Application->Run();
     }
 

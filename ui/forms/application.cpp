@@ -1,4 +1,5 @@
-// The event loop and the one place where a handler's error is caught and reported.
+// The application's side of the loop, and the one place where a handler's error is
+// caught and reported.
 #include "ui/forms/application.h"
 
 #include <cstdio>
@@ -14,26 +15,22 @@ void TApplication::Run() {
     TForm& form = *m_main_form;
     int w = form.ClientWidth();
     int h = form.ClientHeight();
-    m_backend->open_window({form.Caption, form.Left, form.Top, w, h, Icon}, w, h);
+    forms::WindowSpec const spec{
+        form.Caption, form.Left, form.Top, form.Width(), form.Height(), w, h, gfx::to_pixel(form.Color), Icon};
+    m_backend->open_window(spec, w, h);
     form.SetClientSize(w, h);
-    for (;;) {
-        if (form.take_invalidation())
-            paint();
-        forms::Event e = m_backend->wait_event();
-        // Take everything already queued before painting, so a burst of events costs one paint.
-        do {
-            if (!dispatch(e))
-                return;
-        } while (m_backend->poll_event(e));
-    }
+    m_backend->run(*this);
 }
 
-bool TApplication::dispatch(const forms::Event& e) {
+bool TApplication::handle(const forms::Event& e) {
     using Kind = forms::Event::Kind;
     TForm& form = *m_main_form;
     switch (e.kind) {
     case Kind::Close: return false;
-    case Kind::Resized: form.SetClientSize(e.x, e.y); break;
+    case Kind::Resized:
+        if (e.x != form.ClientWidth() || e.y != form.ClientHeight())
+            form.SetClientSize(e.x, e.y);
+        break;
     case Kind::Exposed: form.Invalidate(); break;
     case Kind::MouseDown:
         if (e.button == forms::Event::Button::Left)
@@ -52,12 +49,24 @@ bool TApplication::dispatch(const forms::Event& e) {
     return true;
 }
 
-void TApplication::paint() {
-    gfx::PixelView const v = m_backend->begin_frame();
-    if (v.pixels == nullptr)
+bool TApplication::take_paint() {
+    return m_main_form->take_invalidation();
+}
+
+forms::Scene TApplication::scene() const {
+    return m_main_form->scene();
+}
+
+void TApplication::failed(std::string_view what) {
+    if (what == m_failure)
         return;
-    m_main_form->paint(v);
-    m_backend->end_frame();
+    m_failure = what;
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), m_failure.c_str());
+    std::fflush(stderr);
+}
+
+void TApplication::recovered() {
+    m_failure.clear();
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) {
@@ -73,5 +82,8 @@ void TApplication::ShowException(const std::exception_ptr& error) {
     }
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), text.c_str());
     std::fflush(stderr);
-    m_backend->show_message(Title, text);
+    if (!m_backend->show_message(Title, text)) {
+        std::fprintf(stderr, "%s: the message could not be shown in a window\n", Title.c_str());
+        std::fflush(stderr);
+    }
 }

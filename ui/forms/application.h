@@ -1,5 +1,5 @@
-// TApplication: creates the forms, runs the event loop over a backend, and catches
-// what escapes an event handler.
+// TApplication: creates the forms, hands the backend's events to the main form and its
+// scene to the backend, and catches what escapes an event handler.
 #pragma once
 
 #include <exception>
@@ -11,7 +11,7 @@
 #include "ui/forms/form.h"
 #include "ui/forms/form_reader.h"
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, private forms::Host {
 public:
     explicit TApplication(std::unique_ptr<forms::Backend> backend);
 
@@ -33,28 +33,31 @@ public:
     void CreateForm(F** reference) {
         F* form = own(std::make_unique<F>());
         *reference = form;
+        form->set_allocator(m_backend->pixel_allocator());
         if (m_main_form == nullptr)
             m_main_form = form;
         forms::read_form(*form, forms::class_info<F>());
     }
 
-    // Shows the main form's window and handles its events until it is closed. Waits on
-    // the backend and paints the window once per batch of events that changed it.
-    // Throws forms::FatalError when the window system fails.
+    // Shows the main form's window and lets the backend run the loop until the window is
+    // closed. Throws forms::FatalError when the window system fails.
     void Run();
 
     // Reports an error that escaped an event handler: on stderr and in a message box over
-    // the main window; the program goes on.
+    // the main window (or, when no box can be shown, a second line saying so); the
+    // program goes on.
     void ShowException(const std::exception_ptr& error);
 
-    // Handles one event; false when it ends the loop. Exposed for tests of the dispatch.
-    bool dispatch(const forms::Event& event);
-
 private:
-    void paint();
+    bool handle(const forms::Event& event) override;
+    bool take_paint() override;
+    [[nodiscard]] forms::Scene scene() const override;
+    void failed(std::string_view what) override;
+    void recovered() override;
 
     std::unique_ptr<forms::Backend> m_backend;
     TForm* m_main_form = nullptr;
+    std::string m_failure;  // the backend's failure last reported, until it recovers
 };
 
 // The program's one application object, set by main.

@@ -25,14 +25,18 @@ public:
 
     // Runs OnClick with this control as the sender, if one is bound. Exceptions pass through.
     void Click();
-    // Asks the form to paint the window again.
+    // Asks the form to show the window again.
     void Invalidate() const;
-    // Paints the control into the form's pixels (client coordinates); nothing by default.
-    virtual void paint(const gfx::PixelView& target);
-    // The part of the client area that paint covers with pixels of its own, wholly; the form
-    // leaves it out when it paints its colour. Empty by default.
-    [[nodiscard]] virtual TRect opaque_rect() const;
+    // The pixels the control shows with their top-left pixel at its own, clipped to its
+    // bounds; the form's colour shows through elsewhere. Empty by default.
+    [[nodiscard]] virtual gfx::PixelView picture() const;
 
     void set_property(std::string_view name, const forms::Value& value) override;
     void set_event(std::string_view name, TNotifyEvent handler) override;
 };
+
+namespace forms {
+// Sets `left` or `top` when `name` is "Left" or "Top"; false for any other property. Forms
+// and controls place themselves the same way.
+bool set_position(std::string_view name, const Value& value, int& left, int& top);
+}  // namespace forms

@@ -1,4 +1,4 @@
-// TForm's layout, painting, click routing and properties.
+// TForm's layout, scene, click routing and properties.
 #include "ui/forms/form.h"
 
 #include <algorithm>
@@ -19,9 +19,6 @@ TColor color_named(const std::string& name) {
     throw forms::FormError("unknown colour " + name);
 }
 
-long long area(TRect r) {
-    return r.empty() ? 0 : static_cast<long long>(r.Right - r.Left) * (r.Bottom - r.Top);
-}
 }  // namespace
 
 void TForm::SetClientSize(int width, int height) {
@@ -61,27 +58,24 @@ void TForm::mouse_up(int x, int y) {
         pressed->Click();
 }
 
-void TForm::paint(const gfx::PixelView& target) {
-    // The form's colour shows only where no control paints: every pixel is written once,
-    // which matters when the target is the window's shared surface.
-    TRect const all = target.bounds();
-    TRect covered;
-    for (TControl const* c : m_controls) {
-        TRect const o = c->opaque_rect().intersect(all);
-        if (!o.empty() && area(o) > area(covered))
-            covered = o;
+forms::Scene TForm::scene() const {
+    forms::Scene s;
+    s.width = m_client_width;
+    s.height = m_client_height;
+    s.face = gfx::to_pixel(Color);
+    for (auto c = m_controls.rbegin(); c != m_controls.rend(); ++c) {
+        gfx::PixelView const p = (*c)->picture();
+        if (p.pixels == nullptr)
+            continue;
+        s.picture = p;
+        s.left = (*c)->Left;
+        s.top = (*c)->Top;
+        s.shown = TRect{s.left, s.top, s.left + p.width, s.top + p.height}
+                      .intersect((*c)->BoundsRect())
+                      .intersect({0, 0, m_client_width, m_client_height});
+        break;
     }
-    gfx::Pixel const face = gfx::to_pixel(Color);
-    if (covered.empty()) {
-        target.fill(all, face);
-    } else {
-        target.fill({all.Left, all.Top, all.Right, covered.Top}, face);
-        target.fill({all.Left, covered.Bottom, all.Right, all.Bottom}, face);
-        target.fill({all.Left, covered.Top, covered.Left, covered.Bottom}, face);
-        target.fill({covered.Right, covered.Top, all.Right, covered.Bottom}, face);
-    }
-    for (TControl* c : m_controls)
-        c->paint(target);
+    return s;
 }
 
 bool TForm::take_invalidation() {
@@ -89,11 +83,9 @@ bool TForm::take_invalidation() {
 }
 
 void TForm::set_property(std::string_view name, const forms::Value& value) {
-    if (name == "Left")
-        Left = value.as_int(name);
-    else if (name == "Top")
-        Top = value.as_int(name);
-    else if (name == "Width")
+    if (forms::set_position(name, value, Left, Top))
+        return;
+    if (name == "Width")
         SetClientSize(value.as_int(name) - frame_width, m_client_height);
     else if (name == "Height")
         SetClientSize(m_client_width, value.as_int(name) - frame_height);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/forms/backend.h"
 #include "ui/forms/control.h"
 #include "ui/gfx/color.h"
 
@@ -48,8 +49,14 @@ public:
     void mouse_down(int x, int y);
     void mouse_up(int x, int y);
 
-    // Paints the whole client area: the form's colour, then each control in order.
-    void paint(const gfx::PixelView& target);
+    // What the client area shows: the form's colour, under the frontmost control's
+    // picture where it reaches.
+    [[nodiscard]] forms::Scene scene() const;
+
+    // Where its controls' bitmaps get their pixels; the heap until the application sets
+    // its backend's.
+    [[nodiscard]] gfx::PixelAllocator& allocator() const { return *m_allocator; }
+    void set_allocator(gfx::PixelAllocator& allocator) { m_allocator = &allocator; }
 
     // Something changed on screen; the application paints the window again.
     void Invalidate() { m_dirty = true; }
@@ -66,4 +73,5 @@ private:
     std::vector<TControl*> m_controls;
     TControl* m_pressed = nullptr;
     bool m_dirty = true;
+    gfx::PixelAllocator* m_allocator = &gfx::heap_allocator();
 };

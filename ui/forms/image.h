@@ -29,10 +29,10 @@ public:
     // The canvas of the picture's bitmap. The first call creates that bitmap with the
     // control's current Width and Height, filled white; every later call returns the same
     // canvas, whatever the control's size has become. Any drawing on it repaints the image.
-    // Throws std::bad_alloc when the bitmap cannot be allocated; the image then stays empty.
+    // The pixels come from the form's allocator. Throws std::bad_alloc when the bitmap
+    // cannot be allocated; the image then stays empty.
     TCanvas* Canvas();
 
-    void paint(const gfx::PixelView& target) override;
-    // Where the bitmap shows: its own size at the control's top-left corner, clipped to the control.
-    [[nodiscard]] TRect opaque_rect() const override;
+    // The bitmap, once there is one.
+    [[nodiscard]] gfx::PixelView picture() const override;
 };

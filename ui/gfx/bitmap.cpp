@@ -70,15 +70,44 @@ void PixelView::copy_from(const PixelView& src, int x, int y, TRect clip) const 
 #endif
 }
 
+namespace {
+
+class HeapMemory final : public PixelMemory {
+public:
+    explicit HeapMemory(std::unique_ptr<Pixel[]> pixels) : m_pixels(std::move(pixels)) {}
+    Pixel* data() override { return m_pixels.get(); }
+
+private:
+    std::unique_ptr<Pixel[]> m_pixels;
+};
+
+class HeapAllocator final : public PixelAllocator {
+public:
+    std::unique_ptr<PixelMemory> allocate(std::size_t count) override {
+        // Allocated without throwing: a request too large for memory is an ordinary outcome
+        // here (a huge window), and so it stays one under sanitizers.
+        std::unique_ptr<Pixel[]> p(new (std::nothrow) Pixel[count == 0 ? 1 : count]);
+        if (p == nullptr)
+            return nullptr;
+        return std::make_unique<HeapMemory>(std::move(p));
+    }
+};
+
+}  // namespace
+
+PixelAllocator& heap_allocator() {
+    static HeapAllocator heap;
+    return heap;
+}
+
 }  // namespace gfx
 
-TBitmap::TBitmap(int width, int height)
+TBitmap::TBitmap(int width, int height, gfx::PixelAllocator& allocator)
     : m_width(width > 0 && height > 0 ? width : 0), m_height(m_width > 0 ? height : 0) {
     auto const n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    // Allocated without throwing, then reported as std::bad_alloc: a request too large for
-    // memory is an ordinary outcome here (a huge window), and so it stays one under sanitizers.
-    m_pixels.reset(new (std::nothrow) gfx::Pixel[n]);
-    if (m_pixels == nullptr)
+    m_memory = allocator.allocate(n);
+    if (m_memory == nullptr)
         throw std::bad_alloc();
-    std::fill_n(m_pixels.get(), n, gfx::to_pixel(clWhite));
+    m_pixels = m_memory->data();
+    std::fill_n(m_pixels, n, gfx::to_pixel(clWhite));
 }

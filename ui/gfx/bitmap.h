@@ -27,18 +27,37 @@ struct PixelView {
     void copy_from(const PixelView& src, int x, int y, TRect clip) const;
 };
 
+// Memory for one bitmap's pixels, freed with the object.
+class PixelMemory {
+public:
+    virtual ~PixelMemory() = default;
+    [[nodiscard]] virtual Pixel* data() = 0;
+};
+
+// Where bitmaps get their pixels: the heap, or memory a window system shares with its
+// display server so that showing a bitmap copies nothing.
+class PixelAllocator {
+public:
+    virtual ~PixelAllocator() = default;
+    // Memory for `count` pixels, contents unspecified; nullptr when there is not enough.
+    [[nodiscard]] virtual std::unique_ptr<PixelMemory> allocate(std::size_t count) = 0;
+};
+
+// The plain heap; never refuses a request the heap can meet.
+PixelAllocator& heap_allocator();
+
 }  // namespace gfx
 
 // A bitmap of our own: width x height pixels, created filled white.
 // Width or height below 1 gives an empty bitmap (every drawing on it is clipped away).
-// Throws std::bad_alloc when the pixels cannot be allocated.
+// Throws std::bad_alloc when the allocator cannot provide the pixels.
 class TBitmap {
 public:
-    TBitmap(int width, int height);
+    TBitmap(int width, int height, gfx::PixelAllocator& allocator = gfx::heap_allocator());
 
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
-    [[nodiscard]] gfx::PixelView view() { return {m_pixels.get(), m_width, m_height, m_width}; }
+    [[nodiscard]] gfx::PixelView view() const { return {m_pixels, m_width, m_height, m_width}; }
     [[nodiscard]] gfx::Pixel pixel(int x, int y) const {
         return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
     }
@@ -46,5 +65,6 @@ public:
 private:
     int m_width;
     int m_height;
-    std::unique_ptr<gfx::Pixel[]> m_pixels;
+    std::unique_ptr<gfx::PixelMemory> m_memory;
+    gfx::Pixel* m_pixels = nullptr;
 };

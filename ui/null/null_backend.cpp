@@ -1,4 +1,4 @@
-// The scripted backend: one event per wait, sizes from Resized events, frames to memory.
+// The scripted backend: bursts of events, sizes from Resized events, frames to memory.
 #include "ui/null/null_backend.h"
 
 #include <new>
@@ -11,38 +11,48 @@ void NullBackend::open_window(const WindowSpec& window, int& client_width, int& 
     m_height = client_height = window.client_height;
 }
 
-Event NullBackend::wait_event() {
-    if (m_script.empty())
-        return {Event::Kind::Close};
-    Event e = m_script.front();
-    m_script.pop_front();
-    if (e.kind == Event::Kind::Resized) {
-        m_width = e.x;
-        m_height = e.y;
+void NullBackend::run(Host& host) {
+    // Mapping the window asks for its first paint.
+    if (host.take_paint())
+        paint(host);
+    for (auto const& burst : m_script) {
+        for (Event const& e : burst) {
+            if (e.kind == Event::Kind::Resized) {
+                m_width = e.x;
+                m_height = e.y;
+            }
+            if (!host.handle(e))
+                return;
+        }
+        if (host.take_paint())
+            paint(host);
     }
-    return e;
+    host.handle({Event::Kind::Close});
 }
 
-bool NullBackend::poll_event(Event& /*event*/) {
-    // One event per wait, so that every event is followed by the paint it asks for.
-    return false;
+void NullBackend::paint(Host& host) {
+    std::string const failure = present(host.scene());
+    if (failure.empty())
+        host.recovered();
+    else
+        host.failed(failure);
 }
 
-gfx::PixelView NullBackend::begin_frame() {
+std::string NullBackend::present(const Scene& scene) {
     // A window too large for memory has no surface, as with a real window system.
-    auto const n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    m_back.reset(new (std::nothrow) gfx::Pixel[n]);
-    if (m_back == nullptr)
-        return {};
-    m_back_size = n;
-    return {m_back.get(), m_width, m_height, m_width};
-}
-
-void NullBackend::end_frame() {
-    m_record.frame.assign(m_back.get(), m_back.get() + m_back_size);
-    m_record.frame_width = m_width;
-    m_record.frame_height = m_height;
+    auto const n = static_cast<std::size_t>(scene.width) * static_cast<std::size_t>(scene.height);
+    std::vector<gfx::Pixel> frame;
+    try {
+        frame.assign(n, poison);
+    } catch (const std::bad_alloc&) {
+        return "showing the window failed: out of memory";
+    }
+    scene.compose({frame.data(), scene.width, scene.height, scene.width});
+    m_record.frame = std::move(frame);
+    m_record.frame_width = scene.width;
+    m_record.frame_height = scene.height;
     ++m_record.frames;
+    return {};
 }
 
 bool NullBackend::show_message(std::string_view title, std::string_view text) {

@@ -1,8 +1,7 @@
-// A backend without a window system, for tests: events come from a script, frames are
-// kept in memory, messages are recorded.
+// A backend without a window system, for tests: events come from a script in bursts,
+// frames are composed in memory, messages are recorded.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,10 @@ namespace forms {
 
 class NullBackend : public Backend {
 public:
+    // Never drawn by the program: every frame starts as this, so that a pixel the scene
+    // leaves unpainted shows.
+    static constexpr gfx::Pixel poison = 0xFFFF00FFu;
+
     // What the backend saw, for the test to check; shared so it outlives the application.
     struct Record {
         WindowSpec window;
@@ -24,23 +27,24 @@ public:
         bool message_fails = false;  // make show_message report failure
     };
 
-    // Events are taken in order; when the script runs out the window is closed.
-    NullBackend(std::deque<Event> script, Record& record) : m_script(std::move(script)), m_record(record) {}
+    // Each burst is handed over whole, as events already queued together are, then the
+    // scene is shown if the application asks for it. When the script runs out the window
+    // is closed.
+    using Burst = std::vector<Event>;
+    NullBackend(std::vector<Burst> script, Record& record) : m_script(std::move(script)), m_record(record) {}
 
     void open_window(const WindowSpec& window, int& client_width, int& client_height) override;
-    Event wait_event() override;
-    bool poll_event(Event& event) override;
-    gfx::PixelView begin_frame() override;
-    void end_frame() override;
+    void run(Host& host) override;
+    std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;
 
 private:
-    std::deque<Event> m_script;
+    void paint(Host& host);
+
+    std::vector<Burst> m_script;
     Record& m_record;
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<gfx::Pixel[]> m_back;
-    std::size_t m_back_size = 0;
 };
 
 }  // namespace forms

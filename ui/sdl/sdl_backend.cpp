@@ -98,65 +98,52 @@ public:
         SDL_GetWindowSize(m_window, &client_width, &client_height);
     }
 
-    Event wait_event() override {
-        SDL_Event e;
+    void run(Host& host) override {
         for (;;) {
+            if (host.take_paint())
+                paint(host);
+            SDL_Event e;
             if (SDL_WaitEvent(&e) == 0)
                 throw FatalError(sdl_error("waiting for events"));
-            Event out;
-            if (translate(e, out))
-                return out;
+            // Take everything already queued before painting, so a burst of events costs one paint.
+            do {
+                Event out;
+                if (translate(e, out) && !host.handle(out))
+                    return;
+            } while (SDL_PollEvent(&e) != 0);
         }
     }
 
-    bool poll_event(Event& out) override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0)
-            if (translate(e, out))
-                return true;
-        return false;
-    }
-
-    gfx::PixelView begin_frame() override {
+    std::string present(const Scene& scene) override {
         // The surface is replaced on every resize, so ask for it each time.
-        m_surface = SDL_GetWindowSurface(m_window);
-        if (m_surface == nullptr) {
-            report(m_surface_failed, sdl_error("getting the window surface"));
-            return {};
+        SDL_Surface* const surface = SDL_GetWindowSurface(m_window);
+        if (surface == nullptr)
+            return sdl_error("getting the window surface");
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return sdl_error("locking the window surface");
+        int const w = surface->w;
+        int const h = surface->h;
+        Uint32 const format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            scene.compose({static_cast<gfx::Pixel*>(surface->pixels), w, h, surface->pitch / 4});
+        } else {
+            // Another pixel format: compose into our own buffer and convert it.
+            try {
+                m_shadow.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            } catch (const std::bad_alloc&) {
+                if (SDL_MUSTLOCK(surface))
+                    SDL_UnlockSurface(surface);
+                return "painting the window failed: out of memory";
+            }
+            scene.compose({m_shadow.data(), w, h, w});
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, m_shadow.data(), w * 4, format, surface->pixels,
+                              surface->pitch);
         }
-        m_surface_failed = false;
-        if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) {
-            report(m_surface_failed, sdl_error("locking the window surface"));
-            return {};
-        }
-        int const w = m_surface->w;
-        int const h = m_surface->h;
-        Uint32 const format = m_surface->format->format;
-        m_direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-        if (m_direct)
-            return {static_cast<gfx::Pixel*>(m_surface->pixels), w, h, m_surface->pitch / 4};
-        // Another pixel format: paint into our own buffer and convert it when showing.
-        try {
-            m_shadow.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        } catch (const std::bad_alloc&) {
-            if (SDL_MUSTLOCK(m_surface))
-                SDL_UnlockSurface(m_surface);
-            report(m_surface_failed, "painting the window failed: out of memory");
-            return {};
-        }
-        return {m_shadow.data(), w, h, w};
-    }
-
-    void end_frame() override {
-        if (!m_direct)
-            SDL_ConvertPixels(m_surface->w, m_surface->h, SDL_PIXELFORMAT_ARGB8888, m_shadow.data(), m_surface->w * 4,
-                              m_surface->format->format, m_surface->pixels, m_surface->pitch);
-        if (SDL_MUSTLOCK(m_surface))
-            SDL_UnlockSurface(m_surface);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
         if (SDL_UpdateWindowSurface(m_window) != 0)
-            report(m_update_failed, sdl_error("showing the window surface"));
-        else
-            m_update_failed = false;
+            return sdl_error("showing the window surface");
+        return {};
     }
 
     bool show_message(std::string_view title, std::string_view text) override {
@@ -166,6 +153,14 @@ public:
     }
 
 private:
+    void paint(Host& host) {
+        std::string const failure = present(host.scene());
+        if (failure.empty())
+            host.recovered();
+        else
+            host.failed(failure);
+    }
+
     // SDL centres a message box over its parent window. Over a window larger than its screen
     // (where a bitmap that cannot be made comes from) that puts the box off screen, so then
     // the box gets no parent and is centred on the screen.
@@ -223,13 +218,6 @@ private:
         SDL_FreeSurface(s);
     }
 
-    // Reports a failure once until the same operation succeeds again.
-    static void report(bool& reported, const std::string& what) {
-        if (!reported)
-            std::fprintf(stderr, "tplot: %s\n", what.c_str());
-        reported = true;
-    }
-
     static bool translate(const SDL_Event& e, Event& out) {
         switch (e.type) {
         case SDL_QUIT: out = {Event::Kind::Close}; return true;
@@ -255,11 +243,7 @@ private:
     }
 
     SDL_Window* m_window = nullptr;
-    SDL_Surface* m_surface = nullptr;
     std::vector<gfx::Pixel> m_shadow;
-    bool m_direct = true;
-    bool m_surface_failed = false;
-    bool m_update_failed = false;
 };
 
 }  // namespace

@@ -2,12 +2,17 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "ui/sdl/sdl_backend.h"
 
-int main() {
-    // Arguments are ignored. The standard streams stay as they came: started from a
-    // terminal, that terminal is the console, written to only for a fatal error.
+int main(int argc, char* argv[]) {
+    // --help and --version need no display; every other argument is ignored. The standard
+    // streams stay as they came: started from a terminal, that terminal is the console,
+    // written to only for a fatal error.
+    if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
+        return *status;
+    }
     try {
         auto application = app::start(forms::make_sdl_backend());
         application->Run();

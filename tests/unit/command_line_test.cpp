@@ -1,0 +1,108 @@
+// The command line: which arguments ask for help or the version, what is printed, and a
+// failed write reported rather than lost.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::vector<const char*> args;
+    app::Request expected;
+};
+
+TEST(CommandLine, OnlyHelpAndVersionAreReadTheFirstDecidesAndDoubleDashEndsOptions) {
+    using app::Request;
+    const std::vector<Case> cases = {
+        {{}, Request::run},
+        {{"--help"}, Request::help},
+        {{"-h"}, Request::help},
+        {{"--version"}, Request::version},
+        {{"/home/me/plot.txt"}, Request::run},
+        {{"file.txt", "--version"}, Request::version},
+        {{"--version", "--help"}, Request::version},
+        {{"-h", "--version"}, Request::help},
+        {{"--", "--help"}, Request::run},
+        {{"--unknown", "-x", "-", ""}, Request::run},
+        {{"--help=yes", "-help", "--Help", "-hv", "--vers", "-V"}, Request::run},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) {
+            shown += std::string(" '") + a + "'";
+        }
+        EXPECT_EQ(app::read_command_line(c.args), c.expected) << "arguments:" << shown;
+    }
+}
+
+TEST(CommandLine, VersionTextNamesTheCommitOnlyWhenKnown) {
+    EXPECT_EQ(app::version_text("1.0.0", ""), "tplot 1.0.0\n");
+    EXPECT_EQ(app::version_text("1.2.3", "0123456789ab-dirty"), "tplot 1.2.3 (commit 0123456789ab-dirty)\n");
+}
+
+// What a stream received, read back from the start.
+std::string contents(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+struct Answer {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+Answer answer(std::vector<const char*> argv) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Answer a;
+    a.status = app::answer_command_line(static_cast<int>(argv.size()), argv.data(), out, err);
+    a.out = contents(out);
+    a.err = contents(err);
+    std::fclose(out);
+    std::fclose(err);
+    return a;
+}
+
+TEST(CommandLine, HelpAndVersionAreAnsweredOnOutputWithZeroAndTheProgramNameIsNoArgument) {
+    const Answer help = answer({"tplot", "-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, app::usage_text());
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const Answer version = answer({"tplot", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tplot ", 0), 0U) << version.out;
+    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+    EXPECT_EQ(version.err, "");
+
+    // A program started as "--help" by name is still started.
+    for (const auto& argv : {std::vector<const char*>{"--help"}, {"tplot", "file"}, {}}) {
+        const Answer run = answer(argv);
+        EXPECT_EQ(run.status, std::nullopt);
+        EXPECT_EQ(run.out + run.err, "");
+    }
+}
+
+TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithOneLineAndOne) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const std::vector<const char*> argv = {"tplot", "--help"};
+    const auto status = app::answer_command_line(2, argv.data(), full, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(contents(err), "tplot: writing the help failed: No space left on device\n");
+    std::fclose(full);
+    std::fclose(err);
+}
+
+}  // namespace

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix (with a space in it) puts exactly the program, the
-# desktop entry, the AppStream file and the icon theme PNGs there; the PNGs show the icon the
-# program carries (32 x 32 pixel for pixel, the larger ones as renderings of it), and the
-# installed tree passes the AppStream validator as a whole.
-#   install.sh BUILD_DIR ICON_PNG
+# `cmake --install` into a fresh prefix (with a space in it) puts exactly the program, its
+# manual page, the desktop entry, the AppStream file and the icon theme PNGs there; the PNGs show
+# the icon the program carries (32 x 32 pixel for pixel, the larger ones as renderings of it), the
+# installed program reports the project's version, and the installed tree passes the AppStream
+# validator as a whole.
+#   install.sh BUILD_DIR ICON_PNG VERSION
 set -euo pipefail
 build=$1
 icon_png=$2
+version=$3
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -15,7 +17,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/i
 fail=0
 
 sizes=(32 48 64 128 256)
-expected=(bin/tplot share/applications/tplot.desktop share/metainfo/tplot.metainfo.xml)
+expected=(bin/tplot share/man/man1/tplot.1 share/applications/tplot.desktop share/metainfo/tplot.metainfo.xml)
 for s in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${s}x${s}/apps/tplot.png")
 done
@@ -31,6 +33,12 @@ rc=$?
 set -e
 if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]]; then
     echo "installed bin/tplot without a display: exit $rc, said: $out"
+    fail=1
+fi
+# The version is project()'s, with the commit only when the build was in a checkout.
+out=$("$prefix/bin/tplot" --version)
+if [[ ! "$out" =~ ^"tplot $version"( \(commit [0-9a-f]+(-dirty)?\))?$ ]]; then
+    echo "installed bin/tplot --version said \"$out\", not tplot $version"
     fail=1
 fi
 

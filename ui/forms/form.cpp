@@ -63,15 +63,17 @@ forms::Scene TForm::scene() const {
     s.width = m_client_width;
     s.height = m_client_height;
     s.face = gfx::to_pixel(Color);
-    for (auto c = m_controls.rbegin(); c != m_controls.rend(); ++c) {
-        gfx::PixelView const p = (*c)->picture();
+    // Frontmost first: the last inserted.
+    for (std::size_t i = m_controls.size(); i-- > 0;) {
+        TControl const* c = m_controls[i];
+        gfx::PixelView const p = c->picture();
         if (p.pixels == nullptr)
             continue;
         s.picture = p;
-        s.left = (*c)->Left;
-        s.top = (*c)->Top;
+        s.left = c->Left;
+        s.top = c->Top;
         s.shown = TRect{s.left, s.top, s.left + p.width, s.top + p.height}
-                      .intersect((*c)->BoundsRect())
+                      .intersect(c->BoundsRect())
                       .intersect({0, 0, m_client_width, m_client_height});
         break;
     }

@@ -1,6 +1,8 @@
 // The scripted backend: bursts of events, sizes from Resized events, frames to memory.
 #include "ui/null/null_backend.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace forms {
@@ -41,14 +43,13 @@ void NullBackend::paint(Host& host) {
 std::string NullBackend::present(const Scene& scene) {
     // A window too large for memory has no surface, as with a real window system.
     auto const n = static_cast<std::size_t>(scene.width) * static_cast<std::size_t>(scene.height);
-    std::vector<gfx::Pixel> frame;
-    try {
-        frame.assign(n, poison);
-    } catch (const std::bad_alloc&) {
+    // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
+    std::unique_ptr<gfx::Pixel[]> frame(new (std::nothrow) gfx::Pixel[n]);
+    if (frame == nullptr)
         return "showing the window failed: out of memory";
-    }
-    scene.compose({frame.data(), scene.width, scene.height, scene.width});
-    m_record.frame = std::move(frame);
+    std::fill_n(frame.get(), n, poison);
+    scene.compose({frame.get(), scene.width, scene.height, scene.width});
+    m_record.frame.assign(frame.get(), frame.get() + n);
     m_record.frame_width = scene.width;
     m_record.frame_height = scene.height;
     ++m_record.frames;

@@ -1,10 +1,12 @@
 // The program's entry: the application over the window system, the main form, the loop.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/command_line.h"
 #include "app/program.h"
 #include "ui/sdl/sdl_backend.h"
+#include "ui/x11/x11_backend.h"
 
 int main(int argc, char* argv[]) {
     // --help and --version need no display; every other argument is ignored. The standard
@@ -14,7 +16,9 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     try {
-        auto application = app::start(forms::make_sdl_backend());
+        char const* const display = std::getenv("DISPLAY");
+        bool const x11 = display != nullptr && *display != 0;
+        auto application = app::start(x11 ? forms::make_x11_backend() : forms::make_sdl_backend());
         application->Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tplot: %s\n", e.what());

@@ -1,0 +1,66 @@
+// The connection to the X server: connecting with the server's own words on refusal, the
+// event queue with events held back while a reply or completion is awaited, and the fault
+// lines the program ends with.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace x11 {
+
+// SIGTERM or SIGINT asked the program to end: run returns as a close does.
+struct Stopped {};
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
+
+class Connection {
+public:
+    // Connects to $DISPLAY. Throws forms::FatalError, with the server's reason when it
+    // refused the connection.
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    [[nodiscard]] xcb_connection_t* get() const { return m_c; }
+    [[nodiscard]] const xcb_setup_t& setup() const { return *xcb_get_setup(m_c); }
+    [[nodiscard]] xcb_screen_t& screen() const { return *m_screen; }
+    [[nodiscard]] const std::string& name() const { return m_name; }
+    // Whether the server is reached through a local socket, which can pass descriptors.
+    [[nodiscard]] bool local() const;
+
+    // The next event: those held back first, then the connection's. When `block`, waits
+    // for one, and for the stop signal beside it (throws Stopped); else returns null when
+    // none is there. Throws forms::FatalError when the connection is lost.
+    EventPtr next(bool block);
+    // The same, skipping the held events: for waiting on one particular event.
+    EventPtr next_arrived(bool block);
+    // Puts an event back, to be handed out after those already held.
+    void hold(EventPtr event) { m_held.push_back(std::move(event)); }
+    // Puts events back ahead of those held: they arrived before them.
+    void hold_first(std::deque<EventPtr> events) {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            m_held.push_front(std::move(*it));
+    }
+
+    // Throws forms::FatalError when the connection is broken.
+    void check() const;
+    // An error the server sent: the program ends with one line about it.
+    [[noreturn]] void refused(const xcb_generic_error_t& error) const;
+    [[noreturn]] void lost() const;
+
+private:
+    xcb_connection_t* m_c = nullptr;
+    xcb_screen_t* m_screen = nullptr;
+    std::string m_name;
+    std::deque<EventPtr> m_held;
+};
+
+}  // namespace x11

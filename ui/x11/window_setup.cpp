@@ -1,0 +1,91 @@
+// Window properties as the window manager reads them (ICCCM and EWMH).
+#include "ui/x11/window_setup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace x11 {
+
+namespace {
+constexpr const char* atom_names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW",    "_NET_WM_PING",
+                                      "_NET_WM_NAME", "UTF8_STRING",         "_NET_WM_PID",
+                                      "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"};
+}  // namespace
+
+void Atoms::request(xcb_connection_t* c) {
+    for (std::size_t i = 0; i < std::size(atom_names); ++i)
+        m_cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atom_names[i])), atom_names[i]);
+}
+
+void Atoms::resolve(xcb_connection_t* c) {
+    xcb_atom_t* const out[] = {&wm_protocols, &wm_delete_window,   &net_wm_ping,
+                               &net_wm_name,  &utf8_string,        &net_wm_pid,
+                               &net_wm_icon,  &net_wm_window_type, &net_wm_window_type_dialog};
+    for (std::size_t i = 0; i < std::size(out); ++i) {
+        xcb_intern_atom_reply_t* const r = xcb_intern_atom_reply(c, m_cookies[i], nullptr);
+        *out[i] = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+    }
+}
+
+void set_string(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, static_cast<std::uint32_t>(text.size()),
+                        text.data());
+}
+
+void set_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                   const std::uint32_t* values, std::uint32_t count) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 32, count, values);
+}
+
+void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_view title, int x, int y, int width,
+                               int height, bool fixed_size) {
+    set_string(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+    static constexpr char wm_class[] = "tplot\0tplot";
+    set_string(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {wm_class, sizeof wm_class});
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        set_string(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
+    // WM_HINTS: the window takes input focus; normal state.
+    std::uint32_t const hints[9] = {1u | 2u, 1, 1, 0, 0, 0, 0, 0, 0};
+    set_cardinals(c, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints, 9);
+    // WM_NORMAL_HINTS: the position and size were chosen on purpose (US and P flags).
+    constexpr std::uint32_t us_position = 1, us_size = 2, p_position = 4, p_size = 8, p_min_size = 16, p_max_size = 32;
+    std::uint32_t size_hints[18] = {};
+    size_hints[0] = us_position | us_size | p_position | p_size | (fixed_size ? p_min_size | p_max_size : 0u);
+    size_hints[1] = static_cast<std::uint32_t>(x);
+    size_hints[2] = static_cast<std::uint32_t>(y);
+    size_hints[3] = static_cast<std::uint32_t>(width);
+    size_hints[4] = static_cast<std::uint32_t>(height);
+    if (fixed_size) {
+        size_hints[5] = size_hints[7] = static_cast<std::uint32_t>(width);
+        size_hints[6] = size_hints[8] = static_cast<std::uint32_t>(height);
+    }
+    set_cardinals(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size_hints, 18);
+}
+
+void set_interned_properties(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, std::string_view title) {
+    set_string(c, w, atoms.net_wm_name, atoms.utf8_string, title);
+    auto const pid = static_cast<std::uint32_t>(getpid());
+    set_cardinals(c, w, atoms.net_wm_pid, XCB_ATOM_CARDINAL, &pid, 1);
+    std::uint32_t const protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
+    set_cardinals(c, w, atoms.wm_protocols, XCB_ATOM_ATOM, protocols, 2);
+}
+
+void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon) {
+    if (icon.pixels == nullptr || icon.width <= 0 || icon.height <= 0)
+        return;
+    std::vector<std::uint32_t> data;
+    data.reserve(2 + static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height));
+    data.push_back(static_cast<std::uint32_t>(icon.width));
+    data.push_back(static_cast<std::uint32_t>(icon.height));
+    for (int y = 0; y < icon.height; ++y)
+        data.insert(data.end(), icon.row(y), icon.row(y) + icon.width);
+    set_cardinals(c, w, atoms.net_wm_icon, XCB_ATOM_CARDINAL, data.data(), static_cast<std::uint32_t>(data.size()));
+}
+
+}  // namespace x11

@@ -1,0 +1,40 @@
+// The properties a top-level window of ours carries, written into requests without a
+// round trip: names, class, size hints, the owner's pid and host, the icon.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/gfx/bitmap.h"
+
+namespace x11 {
+
+// The atoms the program uses; interned in one batch.
+struct Atoms {
+    xcb_atom_t wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0, net_wm_name = 0, utf8_string = 0,
+               net_wm_pid = 0, net_wm_icon = 0, net_wm_window_type = 0, net_wm_window_type_dialog = 0;
+
+    // Sends the requests; `resolve` then waits for them, in one round trip.
+    void request(xcb_connection_t* c);
+    void resolve(xcb_connection_t* c);
+
+private:
+    xcb_intern_atom_cookie_t m_cookies[9] = {};
+};
+
+void set_string(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text);
+void set_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                   const std::uint32_t* values, std::uint32_t count);
+
+// WM_NAME, WM_CLASS, WM_CLIENT_MACHINE, WM_HINTS and WM_NORMAL_HINTS, which need no
+// interned atom. `fixed_size` makes the window one the user cannot resize.
+void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_view title, int x, int y, int width,
+                               int height, bool fixed_size);
+// _NET_WM_NAME, _NET_WM_PID and WM_PROTOCOLS (delete and ping).
+void set_interned_properties(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, std::string_view title);
+// _NET_WM_ICON from 0xAARRGGBB pixels.
+void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon);
+
+}  // namespace x11

@@ -1,0 +1,494 @@
+// The X11 backend: one window, the bitmap put from its own shared-memory segment, events
+// turned into ours, and the message box.
+#include "ui/x11/x11_backend.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "ui/unix/stop_signal.h"
+#include "ui/x11/connection.h"
+#include "ui/x11/message_box.h"
+#include "ui/x11/pixel_format.h"
+#include "ui/x11/shm_segments.h"
+#include "ui/x11/window_setup.h"
+
+namespace forms {
+
+namespace {
+
+using x11::EventPtr;
+
+class X11Backend final : public Backend {
+public:
+    X11Backend() {
+        unix_stop::install();
+        xcb_connection_t* const c = m_x.get();
+        // The first half of start-up's one batch; open_window sends the rest.
+        xcb_prefetch_extension_data(c, &xcb_shm_id);
+        xcb_prefetch_maximum_request_length(c);
+        m_atoms.request(c);
+        find_format();
+    }
+
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+    ~X11Backend() override = default;
+
+    void open_window(const WindowSpec& spec, int& client_width, int& client_height) override;
+    void run(Host& host) override;
+    std::string present(const Scene& scene) override;
+    bool show_message(std::string_view title, std::string_view text) override;
+    gfx::PixelAllocator& pixel_allocator() override { return m_segments; }
+
+    [[nodiscard]] X11Counters counters() const {
+        X11Counters out = m_counters;
+        static const char* const names[] = {"memfd", "sysv", "none"};
+        out.transport = names[static_cast<int>(m_segments.transport())];
+        return out;
+    }
+
+private:
+    void find_format();
+    void choose_colours(const WindowSpec& spec);
+    bool dispatch(const xcb_generic_event_t& e, Host& host);
+    bool answer_ping(const xcb_generic_event_t& e);
+    void paint(Host& host);
+    // Sends the part `area` of the scene; await_puts then waits until the server has read it.
+    void put(const Scene& scene, TRect area);
+    void put_picture(const Scene& scene, TRect p);
+    void await_puts();
+    void set_face(gfx::Pixel face);
+
+    x11::Connection m_x;
+    x11::Atoms m_atoms;
+    x11::PixelFormat m_format;
+    xcb_visualid_t m_visual = 0;
+    std::uint8_t m_visual_class = XCB_VISUAL_CLASS_TRUE_COLOR;
+    xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
+    x11::Segments m_segments{m_x.get(), x11::Transport::None};
+    std::uint8_t m_completion = 0;  // the ShmCompletion event's code, when MIT-SHM is there
+    xcb_window_t m_window = 0;
+    xcb_gcontext_t m_gc = 0;
+    gfx::Pixel m_face = 0;
+    bool m_face_set = false;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_shown = false;  // the window was exposed once: start-up is over
+    int m_pending = 0;     // puts whose completion has not come yet
+    std::vector<TRect> m_damage;
+    std::unique_ptr<x11::Segment> m_staging;  // conversion buffer, for a visual unlike our pixels
+    std::vector<std::uint8_t> m_band;         // the same without shared memory
+    Host* m_host = nullptr;
+    X11Counters m_counters;
+};
+
+void X11Backend::find_format() {
+    xcb_screen_t const& s = m_x.screen();
+    m_visual = s.root_visual;
+    m_format.depth = s.root_depth;
+    xcb_visualtype_t const* visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(&s); d.rem > 0 && visual == nullptr; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == m_visual) {
+                visual = v.data;
+                break;
+            }
+        }
+    }
+    if (visual == nullptr)
+        throw FatalError("display \"" + m_x.name() + "\" does not describe its screen's visual");
+    m_visual_class = visual->_class;
+    if (m_visual_class == XCB_VISUAL_CLASS_TRUE_COLOR || m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
+        m_format.red_mask = visual->red_mask;
+        m_format.green_mask = visual->green_mask;
+        m_format.blue_mask = visual->blue_mask;
+    } else {
+        m_format.red_mask = m_format.green_mask = m_format.blue_mask = 0;
+    }
+    xcb_setup_t const& setup = m_x.setup();
+    m_format.msb_first = setup.image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    m_format.bits_per_pixel = 0;
+    for (auto f = xcb_setup_pixmap_formats_iterator(&setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == m_format.depth) {
+            m_format.bits_per_pixel = f.data->bits_per_pixel;
+            m_format.scanline_pad = f.data->scanline_pad;
+        }
+    }
+    int const bpp = m_format.bits_per_pixel;
+    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        throw FatalError("display \"" + m_x.name() + "\" stores " + std::to_string(bpp) +
+                         " bits per pixel, which tplot cannot draw");
+}
+
+// The colours the program draws with. An indexed visual gets a cell for each; a
+// DirectColor one a colour map of its own that maps each channel straight through.
+void X11Backend::choose_colours(const WindowSpec& spec) {
+    xcb_connection_t* const c = m_x.get();
+    xcb_screen_t const& s = m_x.screen();
+    if (m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
+        m_colormap = xcb_generate_id(c);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_ALL, m_colormap, s.root, m_visual);
+        std::vector<xcb_coloritem_t> ramp;
+        std::uint32_t const masks[] = {m_format.red_mask, m_format.green_mask, m_format.blue_mask};
+        std::uint32_t steps = 0;
+        for (std::uint32_t m : masks)
+            steps = std::max(steps, m >> __builtin_ctz(m));
+        for (std::uint32_t i = 0; i <= steps; ++i) {
+            xcb_coloritem_t item{};
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t const top = masks[k] >> __builtin_ctz(masks[k]);
+                std::uint32_t const j = std::min(i, top);
+                item.pixel |= j << __builtin_ctz(masks[k]);
+                std::uint16_t const level = static_cast<std::uint16_t>(j * 65535u / top);
+                (k == 0 ? item.red : k == 1 ? item.green : item.blue) = level;
+            }
+            item.flags = XCB_COLOR_FLAG_RED | XCB_COLOR_FLAG_GREEN | XCB_COLOR_FLAG_BLUE;
+            ramp.push_back(item);
+        }
+        xcb_store_colors(c, m_colormap, static_cast<std::uint32_t>(ramp.size()), ramp.data());
+        return;
+    }
+    if (!m_format.indexed())
+        return;
+    gfx::Pixel const colours[] = {spec.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
+                                  gfx::to_pixel(clBlue)};
+    xcb_alloc_color_cookie_t cookies[std::size(colours)];
+    for (std::size_t i = 0; i < std::size(colours); ++i) {
+        auto const ch = [&](int shift) { return static_cast<std::uint16_t>(((colours[i] >> shift) & 0xFF) * 257); };
+        cookies[i] = xcb_alloc_color(c, s.default_colormap, ch(16), ch(8), ch(0));
+    }
+    // Read back after the window is sent, within start-up's one round trip.
+    for (std::size_t i = 0; i < std::size(colours); ++i) {
+        xcb_alloc_color_reply_t* const r = xcb_alloc_color_reply(c, cookies[i], nullptr);
+        // A full colour map leaves the colour out; the nearest cell that was given is used.
+        if (r != nullptr)
+            m_format.palette.push_back({colours[i], r->pixel});
+        std::free(r);
+    }
+    if (m_format.palette.empty())
+        m_format.palette.push_back({gfx::to_pixel(clBlack), s.black_pixel});
+}
+
+void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& client_height) {
+    xcb_connection_t* const c = m_x.get();
+    xcb_screen_t const& s = m_x.screen();
+    m_width = std::max(spec.client_width, 1);
+    m_height = std::max(spec.client_height, 1);
+    m_window = xcb_generate_id(c);
+    if (m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
+        choose_colours(spec);
+    bool const indexed = m_format.indexed();
+    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
+    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_format.value(spec.face), 0, XCB_GRAVITY_NORTH_WEST,
+                                         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
+    if (m_colormap != 0) {
+        mask |= XCB_CW_COLORMAP;
+        values.push_back(m_colormap);
+    }
+    xcb_create_window(c, m_format.depth, m_window, s.root, static_cast<std::int16_t>(spec.left),
+                      static_cast<std::int16_t>(spec.top), static_cast<std::uint16_t>(m_width),
+                      static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask,
+                      values.data());
+    x11::set_predefined_properties(c, m_window, spec.caption, spec.left, spec.top, m_width, m_height, false);
+    // The one round trip: atoms, the MIT-SHM extension, colour cells.
+    if (indexed)
+        choose_colours(spec);
+    m_atoms.resolve(c);
+    xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
+    m_x.check();
+    if (shm != nullptr && shm->present != 0) {
+        m_completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+        // Descriptors pass only over a local socket; SysV segments reach a server on this
+        // machine over TCP too, and a refused attach falls back from either.
+        m_segments.set_transport(m_x.local() ? x11::Transport::Fd : x11::Transport::SysV);
+    }
+    if (indexed) {
+        std::uint32_t const face = m_format.value(spec.face);
+        xcb_change_window_attributes(c, m_window, XCB_CW_BACK_PIXEL, &face);
+    }
+    x11::set_interned_properties(c, m_window, m_atoms, spec.caption);
+    x11::set_icon(c, m_window, m_atoms, spec.icon);
+    m_gc = xcb_generate_id(c);
+    std::uint32_t const gc_values[] = {0, 0};
+    xcb_create_gc(c, m_gc, m_window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
+    set_face(spec.face);
+    xcb_map_window(c, m_window);
+    if (xcb_flush(c) <= 0)
+        m_x.lost();
+    client_width = m_width;
+    client_height = m_height;
+}
+
+void X11Backend::set_face(gfx::Pixel face) {
+    if (m_face_set && face == m_face)
+        return;
+    m_face = face;
+    m_face_set = true;
+    std::uint32_t const v = m_format.value(face);
+    xcb_change_gc(m_x.get(), m_gc, XCB_GC_FOREGROUND, &v);
+}
+
+void X11Backend::run(Host& host) {
+    m_host = &host;
+    try {
+        for (;;) {
+            if (host.take_paint()) {
+                m_damage.clear();
+                paint(host);
+            } else if (!m_damage.empty()) {
+                Scene const scene = host.scene();
+                for (TRect const& r : m_damage)
+                    put(scene, r);
+                m_damage.clear();
+                await_puts();
+            }
+            // Start-up is idle: fault in the segment the first click's bitmap will take.
+            auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+            if (m_shown && m_segments.wants_spare(count)) {
+                m_segments.prepare(count);
+                ++m_counters.spares;
+            }
+            EventPtr e = m_x.next(true);
+            do {
+                if (!dispatch(*e, host)) {
+                    m_host = nullptr;
+                    return;
+                }
+            } while ((e = m_x.next(false)) != nullptr);
+        }
+    } catch (const x11::Stopped&) {
+        m_host = nullptr;
+    }
+}
+
+bool X11Backend::answer_ping(const xcb_generic_event_t& e) {
+    if ((e.response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    auto const& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
+    if (m.type != m_atoms.wm_protocols || m.data.data32[0] != m_atoms.net_wm_ping)
+        return false;
+    xcb_client_message_event_t reply = m;
+    reply.response_type = XCB_CLIENT_MESSAGE;
+    reply.window = m_x.screen().root;
+    xcb_send_event(m_x.get(), 0, m_x.screen().root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&reply));
+    return true;
+}
+
+bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
+    switch (e.response_type & 0x7F) {
+    case 0: m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(e));
+    case XCB_EXPOSE: {
+        auto const& x = reinterpret_cast<const xcb_expose_event_t&>(e);
+        if (x.window != m_window)
+            return true;
+        m_shown = true;
+        TRect const r{x.x, x.y, x.x + x.width, x.y + x.height};
+        // Many small rectangles cost more to put one by one than their bounds at once.
+        if (m_damage.size() < 16) {
+            m_damage.push_back(r);
+        } else {
+            TRect& b = m_damage.back();
+            b = {std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
+                 std::max(b.Bottom, r.Bottom)};
+        }
+        return true;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+        if (x.window != m_window || (x.width == m_width && x.height == m_height))
+            return true;
+        m_width = x.width;
+        m_height = x.height;
+        return host.handle({Event::Kind::Resized, m_width, m_height});
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
+        if (x.event != m_window)
+            return true;
+        bool const press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
+        return host.handle({press ? Event::Kind::MouseDown : Event::Kind::MouseUp, x.event_x, x.event_y,
+                            x.detail == 1 ? Event::Button::Left : Event::Button::Other});
+    }
+    case XCB_CLIENT_MESSAGE: {
+        if (answer_ping(e))
+            return true;
+        auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(e);
+        if (x.window == m_window && x.type == m_atoms.wm_protocols && x.data.data32[0] == m_atoms.wm_delete_window)
+            return host.handle({Event::Kind::Close});
+        return true;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
+        if (x.window == m_window)
+            throw FatalError("the window on display \"" + m_x.name() + "\" was destroyed by another program");
+        return true;
+    }
+    default: return true;
+    }
+}
+
+void X11Backend::paint(Host& host) {
+    std::string const failure = present(host.scene());
+    if (failure.empty())
+        host.recovered();
+    else
+        host.failed(failure);
+}
+
+std::string X11Backend::present(const Scene& scene) {
+    if (m_window == 0)
+        return "showing the window failed: it is not open";
+    try {
+        put(scene, {0, 0, scene.width, scene.height});
+    } catch (const std::bad_alloc&) {
+        await_puts();
+        return "showing the window failed: out of memory";
+    }
+    await_puts();
+    return {};
+}
+
+void X11Backend::put(const Scene& scene, TRect area) {
+    TRect const a = area.intersect({0, 0, scene.width, scene.height});
+    if (a.empty())
+        return;
+    TRect const p = scene.picture.pixels == nullptr ? TRect{} : scene.shown.intersect(a);
+    // The face around the picture, in up to four strips.
+    set_face(scene.face);
+    TRect strips[4] = {{a.Left, a.Top, a.Right, a.Top}, {}, {}, {}};
+    if (p.empty()) {
+        strips[0] = a;
+    } else {
+        strips[0] = {a.Left, a.Top, a.Right, p.Top};
+        strips[1] = {a.Left, p.Bottom, a.Right, a.Bottom};
+        strips[2] = {a.Left, p.Top, p.Left, p.Bottom};
+        strips[3] = {p.Right, p.Top, a.Right, p.Bottom};
+    }
+    xcb_rectangle_t rects[4];
+    std::uint32_t n = 0;
+    for (TRect const& r : strips) {
+        if (!r.empty())
+            rects[n++] = {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
+                          static_cast<std::uint16_t>(r.Right - r.Left), static_cast<std::uint16_t>(r.Bottom - r.Top)};
+    }
+    if (n > 0)
+        xcb_poly_fill_rectangle(m_x.get(), m_window, m_gc, n, rects);
+    if (!p.empty())
+        put_picture(scene, p);
+}
+
+void X11Backend::put_picture(const Scene& scene, TRect p) {
+    xcb_connection_t* const c = m_x.get();
+    gfx::PixelView const& pic = scene.picture;
+    int const sx = p.Left - scene.left;
+    int const sy = p.Top - scene.top;
+    auto const w = static_cast<std::uint16_t>(p.Right - p.Left);
+    auto const h = static_cast<std::uint16_t>(p.Bottom - p.Top);
+    auto const dx = static_cast<std::int16_t>(p.Left);
+    auto const dy = static_cast<std::int16_t>(p.Top);
+    std::size_t const whole = static_cast<std::size_t>(pic.stride) * static_cast<std::size_t>(pic.height) * 4;
+    // The bitmap's own segment: the server reads the pixels where the program drew them.
+    if (m_format.native() && m_completion != 0) {
+        if (auto const place = m_segments.find(pic.pixels, whole)) {
+            xcb_shm_put_image(c, m_window, m_gc, static_cast<std::uint16_t>(pic.stride),
+                              static_cast<std::uint16_t>(pic.height), static_cast<std::uint16_t>(sx),
+                              static_cast<std::uint16_t>(sy), w, h, dx, dy, m_format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              1, place->id, place->offset);
+            ++m_pending;
+            ++m_counters.shm_puts;
+            return;
+        }
+    }
+    std::size_t const line = m_format.bytes_per_line(w);
+    auto const fill_rows = [&](std::uint8_t* out, int first, int rows) {
+        for (int y = 0; y < rows; ++y) {
+            gfx::Pixel const* src = pic.row(sy + first + y) + sx;
+            std::uint8_t* const dst = out + static_cast<std::size_t>(y) * line;
+            if (m_format.native())
+                std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+            else
+                m_format.convert(src, w, dst);
+        }
+    };
+    // Converted (or copied from the heap) into a segment of ours, then put from there.
+    if (m_completion != 0 && m_segments.transport() != x11::Transport::None) {
+        std::size_t const bytes = line * h;
+        if (m_staging == nullptr || m_staging->size() < bytes)
+            m_staging = m_segments.make(bytes, false);
+        if (m_staging != nullptr) {
+            fill_rows(m_staging->bytes(), 0, h);
+            auto const total = static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_format.bits_per_pixel));
+            xcb_shm_put_image(c, m_window, m_gc, total, h, 0, 0, w, h, dx, dy, m_format.depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_staging->id(), 0);
+            ++m_pending;
+            ++m_counters.staged_puts;
+            return;
+        }
+    }
+    // No shared memory: through the connection, in bands that each fit one request.
+    std::size_t const room = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
+    int const band = static_cast<int>(std::clamp<std::size_t>(room / line, 1, h));
+    m_band.resize(line * static_cast<std::size_t>(band));
+    for (int y = 0; y < h; y += band) {
+        int const rows = std::min(band, h - y);
+        fill_rows(m_band.data(), y, rows);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
+                      static_cast<std::int16_t>(dy + y), 0, m_format.depth,
+                      static_cast<std::uint32_t>(line * static_cast<std::size_t>(rows)), m_band.data());
+        ++m_counters.core_puts;
+    }
+}
+
+// The segment may be drawn into again only once the server has read it. Events that arrive
+// meanwhile are kept, in order, for the loop.
+void X11Backend::await_puts() {
+    while (m_pending > 0) {
+        EventPtr e = m_x.next_arrived(true);
+        if (e->response_type == 0)
+            m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+        if ((e->response_type & 0x7F) == m_completion)
+            --m_pending;
+        else
+            m_x.hold(std::move(e));
+    }
+}
+
+bool X11Backend::show_message(std::string_view title, std::string_view text) {
+    x11::BoxOwner owner{m_x,
+                        m_atoms,
+                        m_window,
+                        m_width,
+                        m_height,
+                        m_format.value(gfx::to_pixel(clBtnFace)),
+                        m_format.value(gfx::to_pixel(clBlack)),
+                        [this](TRect r) {
+                            if (m_host == nullptr)
+                                return;
+                            put(m_host->scene(), r);
+                            await_puts();
+                        },
+                        [this](const xcb_generic_event_t& e) { return answer_ping(e); }};
+    return x11::show_box(owner, title, text);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_x11_backend() {
+    return std::make_unique<X11Backend>();
+}
+
+X11Counters x11_counters(const Backend& backend) {
+    auto const* const x = dynamic_cast<const X11Backend*>(&backend);
+    return x != nullptr ? x->counters() : X11Counters{};
+}
+
+}  // namespace forms

@@ -1,0 +1,26 @@
+// The X11 window system, through libxcb and MIT-SHM. The only code that includes X11
+// headers lives beside this file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/forms/backend.h"
+
+namespace forms {
+
+// Connects to $DISPLAY. Throws FatalError when there is none or it refuses.
+std::unique_ptr<Backend> make_x11_backend();
+
+// What an X11 backend did, for tests and benchmarks: how pictures reached the server.
+struct X11Counters {
+    std::string transport;  // "memfd", "sysv" or "none": where bitmaps' pixels live
+    long shm_puts = 0;      // images put from a bitmap's own segment, with no copy
+    long staged_puts = 0;   // images converted or copied into a buffer first
+    long core_puts = 0;     // images sent through the connection, band by band
+    long spares = 0;        // segments made ready before a bitmap took one
+};
+// The counters of a backend that make_x11_backend made; all zero for any other.
+X11Counters x11_counters(const Backend& backend);
+
+}  // namespace forms

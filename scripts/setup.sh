@@ -5,7 +5,7 @@
 #   scripts/setup.sh bench   that, plus what the benchmarks need
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config libsdl2-dev libx11-dev libgtest-dev libstb-dev)
+build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libsdl2-dev libx11-dev libgtest-dev libstb-dev)
 # xfonts-base: the test server's core fonts, without which SDL cannot show a message box.
 test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
            clang clang-format clang-tidy desktop-file-utils appstream)

@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan screenshot
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan screenshot deb test-deb
 
 all: build
 
@@ -67,6 +67,16 @@ bench: setup-bench
 	cmake --preset bench
 	cmake --build --preset bench -j
 	bash bench/run.sh build/bench
+
+# The Debian package, built by dpkg-buildpackage with its build dependencies installed first:
+# tplot_<version>_<arch>.deb with its .buildinfo and .changes, in build/deb.
+deb:
+	bash scripts/deb.sh
+
+# That package unpacked and checked against the install rules, run, and passed through lintian.
+test-deb: build
+	@bash scripts/setup.sh deb
+	bash tests/debian/deb_test.sh build build/deb
 
 clean:
 	rm -rf build

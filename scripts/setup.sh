@@ -3,6 +3,7 @@
 #   scripts/setup.sh build   what building and running need
 #   scripts/setup.sh test    that, plus what the tests need (X server and tools)
 #   scripts/setup.sh bench   that, plus what the benchmarks need
+#   scripts/setup.sh deb     Debian's packaging tools (make deb adds the build dependencies)
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libsdl2-dev libx11-dev libgtest-dev libstb-dev)
@@ -11,12 +12,15 @@ test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-
            clang clang-format clang-tidy desktop-file-utils appstream)
 # The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
+# make deb: the build dependencies come from debian/control, through apt-get build-dep.
+deb_pkgs=(dpkg-dev debhelper lintian)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
 build) ;;
 test | bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
-*) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+deb) pkgs=("${deb_pkgs[@]}") ;;
+*) echo "usage: $0 build|test|bench|deb" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The package make deb built, unpacked with dpkg-deb into a scratch root: it holds what CMake's
+# install rules put under /usr plus Debian's copyright and changelog, its Depends names a window
+# system's client library and no -dev package, the unpacked program reports the project's
+# version, answers --help and says in one line that it has no display, and lintian reports no
+# error and no warning.
+#   deb_test.sh BUILD_DIR DEB_DIR   (a configured and built tree, and where make deb put its output)
+set -euo pipefail
+build=$1
+debs=$2
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt"; exit 1; }
+deb=$debs/tplot_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "no $deb: run make deb first"; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+# The package's files against the install rules: the manual page compressed, as Debian ships it.
+dpkg-deb -x "$deb" "$tmp/root"
+DESTDIR="$tmp/installed" cmake --install "$build" --prefix /usr >"$tmp/install.log" ||
+    { cat "$tmp/install.log"; exit 1; }
+list() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
+{
+    list "$tmp/installed" | sed 's|^\(usr/share/man/.*\.[0-9]\)$|\1.gz|'
+    printf '%s\n' usr/share/doc/tplot/copyright usr/share/doc/tplot/changelog.gz
+} | sort >"$tmp/expected"
+list "$tmp/root" >"$tmp/packaged"
+if ! diff "$tmp/expected" "$tmp/packaged"; then
+    echo "the package's files differ from the install rules' (< expected, > packaged)"
+    fail=1
+fi
+
+# Depends as dh_shlibdeps found it: the libraries the program links, none of them for building.
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
+grep -qE '^lib(sdl2|x11|xcb|wayland-client)' <<<"$names" ||
+    { echo "Depends names no window system's client library: $depends"; fail=1; }
+if grep -qE -- '-dev$|\$\{' <<<"$names"; then
+    echo "Depends names a -dev package or an unsubstituted variable: $depends"
+    fail=1
+fi
+
+# The unpacked program. Built without a checkout, it names no commit.
+tplot=$tmp/root/usr/bin/tplot
+out=$("$tplot" --version) || { echo "tplot --version failed"; fail=1; }
+[ "$out" = "tplot $version" ] || { echo "tplot --version said \"$out\", not \"tplot $version\""; fail=1; }
+out=$("$tplot" --help) || { echo "tplot --help exited with $?"; fail=1; }
+[[ "$out" == "Usage: tplot "* ]] || { echo "tplot --help said: $out"; fail=1; }
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TPLOT_BACKEND "$tplot" 2>&1)
+rc=$?
+set -e
+if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]] || [ "$(wc -l <<<"$out")" -ne 1 ]; then
+    echo "tplot without a display: exit $rc, said: $out"
+    fail=1
+fi
+
+# Everything the build produced: both packages and the .buildinfo, through the .changes.
+lintian --fail-on error,warning "$debs/tplot_${version}_$(dpkg --print-architecture).changes" || {
+    echo "lintian: errors or warnings above"
+    fail=1
+}
+exit $fail

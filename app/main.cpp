@@ -4,14 +4,16 @@
 #include <exception>
 
 #include "app/command_line.h"
+#include "app/process_guard.h"
 #include "app/program.h"
 #include "ui/sdl/sdl_backend.h"
 #include "ui/x11/x11_backend.h"
 
 int main(int argc, char* argv[]) {
+    app::guard_process();
     // --help and --version need no display; every other argument is ignored. The standard
-    // streams stay as they came: started from a terminal, that terminal is the console,
-    // written to only for a fatal error.
+    // streams stay as they came (a closed one on /dev/null): started from a terminal, that
+    // terminal is the console, written to only for a fatal error.
     if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
         return *status;
     }

@@ -331,9 +331,9 @@ std::string Tplot::next_output_path() {
     return temp_path("tplot.log");
 }
 
-Tplot::Tplot(XServer& server) : m_server(&server), m_output_path(next_output_path()) {
+Tplot::Tplot(XServer& server, Streams streams) : m_server(&server), m_output_path(next_output_path()) {
     m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, tplot_environment(server.display()),
-                                          m_output_path);
+                                          m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)
             m_window = m_server->find_window(title, m_process->pid());

@@ -61,14 +61,20 @@ Image predicted(const std::vector<Step>& steps);
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);
 
+// What a child's stdout and stderr are: the output file, closed (as a shell's `>&- 2>&-`
+// leaves them), or, for stderr, a pipe whose reading end is already gone (stdout stays the
+// file).
+enum class Streams { Captured, Closed, BrokenStderr };
+
 // A child process of the test, stopped by its PID when this object goes.
 class Process {
 public:
     // Starts `argv` with exactly `env`; stdout and stderr go to `output` (a file the test
-    // reads), stdin is /dev/null. `keep_fd` (if >= 0) is passed on as fd 3. The child is
-    // killed if the test process dies first.
+    // reads) as `streams` says, stdin is /dev/null. `keep_fd` (if >= 0) is passed on as
+    // fd 3. Signals start at their defaults. The child is killed if the test process dies
+    // first.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
-            int keep_fd = -1);
+            int keep_fd = -1, Streams streams = Streams::Captured);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -171,7 +177,7 @@ public:
 
     // Starts tplot on `server` and waits for its window (the one its process owns) to be
     // painted whole, clBtnFace at (0, 0). Throws if that does not happen.
-    explicit Tplot(XServer& server);
+    explicit Tplot(XServer& server, Streams streams = Streams::Captured);
     // Starts tplot with exactly this environment and no server (no window is awaited).
     explicit Tplot(const std::vector<std::string>& env);
     ~Tplot();

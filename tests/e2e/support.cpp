@@ -87,7 +87,7 @@ std::vector<std::string> inherited_environment(const std::vector<std::string>& d
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
-                 int keep_fd) {
+                 int keep_fd, Streams streams) {
     // Everything the child needs is made before the fork: after it, only exec-safe calls.
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -103,6 +103,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     int const in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || in < 0)
         fail("cannot open " + output);
+    // A pipe nobody reads: its reading end is closed before the child starts.
+    int broken[2] = {-1, -1};
+    if (streams == Streams::BrokenStderr) {
+        if (::pipe2(broken, O_CLOEXEC) != 0)
+            fail("pipe failed");
+        ::close(broken[0]);
+    }
     pid_t const parent = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0) {
@@ -110,16 +117,37 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        // Whatever the test runner ignores (SIGPIPE, often), the child meets as a user's
+        // shell would start it.
+        for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+            ::signal(sig, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
         if (keep_fd >= 0)
             ::dup2(keep_fd, 3);
+        switch (streams) {
+        case Streams::Captured:
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            break;
+        case Streams::Closed:
+            ::close(1);
+            ::close(2);
+            break;
+        case Streams::BrokenStderr:
+            ::dup2(out, 1);
+            ::dup2(broken[1], 2);
+            break;
+        }
         ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     ::close(out);
     ::close(in);
+    if (broken[1] >= 0)
+        ::close(broken[1]);
     if (m_pid < 0)
         fail("fork failed");
 }

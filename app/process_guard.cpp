@@ -1,0 +1,36 @@
+// Standard streams and SIGPIPE at start-up (POSIX; nothing to do on Windows).
+#include "app/process_guard.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
+namespace app {
+
+void guard_process() {
+#ifndef _WIN32
+    // Started with a standard stream closed, the next descriptor opened takes its number:
+    // the display connection, say, and an error line written "to stderr" would then go into
+    // the display's protocol. /dev/null keeps those numbers taken. Lower numbers are open
+    // by the time each is checked, so open returns exactly the one that is missing.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int const null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    // A write to a pipe nobody reads (stderr of a terminal that is gone, say) then fails
+    // with EPIPE and the line is lost, instead of the signal ending the program before it
+    // can show its message box or exit with its own code.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+}  // namespace app

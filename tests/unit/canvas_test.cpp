@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -271,4 +272,48 @@ TEST(Canvas, ReportsChangesAndUsesThePenColour) {
     canvas.LineTo(3, 0);
     EXPECT_EQ(art(bm), rows({"bbb"}));
     EXPECT_EQ(changes, 1);
+}
+
+TEST(Canvas, EveryOperationReportsAChangeExactlyWhenItPaintedAPixel) {
+    struct Case {
+        const char* what;
+        std::function<void(TCanvas&)> draw;
+        bool paints;
+    };
+    Case const cases[] = {
+        {"fill inside",
+         [](TCanvas& c) {
+             c.FillRect({1, 1, 3, 3});
+         },
+         true},
+        {"empty fill",
+         [](TCanvas& c) {
+             c.FillRect({2, 2, 2, 4});
+         },
+         false},
+        {"fill wholly outside",
+         [](TCanvas& c) {
+             c.FillRect({6, 0, 9, 9});
+         },
+         false},
+        {"line inside", [](TCanvas& c) { c.MoveTo(0, 2), c.LineTo(4, 2); }, true},
+        {"zero-length line", [](TCanvas& c) { c.MoveTo(2, 2), c.LineTo(2, 2); }, false},
+        // Its columns lie inside the bitmap, its rows above it.
+        {"line just above", [](TCanvas& c) { c.MoveTo(0, -3), c.LineTo(5, -4); }, false},
+        {"ellipse inside", [](TCanvas& c) { c.Ellipse(0, 0, 4, 4); }, true},
+        {"reversed ellipse", [](TCanvas& c) { c.Ellipse(4, 4, 0, 0); }, false},
+        {"ellipse wholly outside", [](TCanvas& c) { c.Ellipse(6, 6, 10, 10); }, false},
+        // Only the box's corner reaches the bitmap, and a 4 x 4 ellipse leaves its corners alone.
+        {"ellipse with only its box's corner inside", [](TCanvas& c) { c.Ellipse(-3, -3, 1, 1); }, false},
+    };
+    for (auto const& c : cases) {
+        TBitmap bm(5, 5);
+        TCanvas canvas(bm);
+        canvas.Brush->Color = clRed;
+        int changes = 0;
+        canvas.OnChange = [&] { ++changes; };
+        c.draw(canvas);
+        EXPECT_EQ(art(bm) != art(TBitmap(5, 5)), c.paints) << c.what << art(bm);
+        EXPECT_EQ(changes, c.paints ? 1 : 0) << c.what;
+    }
 }

@@ -42,13 +42,14 @@ struct Line {
 // Paints steps first .. last-1 of the line, those inside the bitmap. The minor offset is
 // -floor((n - 2dk) / 2n): found once by division, then carried from step to step as
 // quotient q and remainder r in [0, 2n). Since |d| <= n, one step moves r by at most 2n,
-// so one correction keeps it in range.
-void walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t first, std::int64_t last) {
+// so one correction keeps it in range. True when it painted a pixel.
+bool walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t first, std::int64_t last) {
     std::int64_t const two_n = 2 * l.n;
     std::int64_t const two_d = 2 * l.d;
     // From the start pixel (first == 0), n / 2n is 0 remainder n: no division at all.
     std::int64_t q = 0;
     std::int64_t r = l.n;
+    bool painted = false;
     if (first != 0) {
         wide const a = wide{l.n} - 2 * wide{l.d} * first;
         wide const q0 = floor_div(a, two_n);
@@ -58,8 +59,10 @@ void walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t f
     for (std::int64_t k = first; k < last; ++k) {
         std::int64_t const px = l.x_major ? l.x0 + l.s * k : l.x0 - q;
         std::int64_t const py = l.x_major ? l.y0 - q : l.y0 + l.s * k;
-        if (px >= 0 && px < v.width && py >= 0 && py < v.height)
+        if (px >= 0 && px < v.width && py >= 0 && py < v.height) {
             v.row(static_cast<int>(py))[px] = pen;
+            painted = true;
+        }
         r -= two_d;
         if (r < 0) {
             r += two_n;
@@ -69,6 +72,7 @@ void walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t f
             ++q;
         }
     }
+    return painted;
 }
 
 }  // namespace
@@ -81,7 +85,10 @@ void TCanvas::changed() const {
 }
 
 void TCanvas::FillRect(const TRect& r) {
-    m_bitmap.view().fill(r, gfx::to_pixel(m_brush.Color));
+    gfx::PixelView const v = m_bitmap.view();
+    if (r.intersect(v.bounds()).empty())
+        return;
+    v.fill(r, gfx::to_pixel(m_brush.Color));
     changed();
 }
 
@@ -110,19 +117,18 @@ void TCanvas::LineTo(int x, int y) {
         visible_steps(y0, s, n, v.height, first, last);
     m_x = x;
     m_y = y;
-    if (first < last) {
-        walk(v, pen, Line{x_major, x0, y0, s, x_major ? dy : dx, n}, first, last);
+    if (first < last && walk(v, pen, Line{x_major, x0, y0, s, x_major ? dy : dx, n}, first, last))
         changed();
-    }
 }
 
 namespace {
 
 // The pixels of the ellipse inscribed in a w x h box at (x1, y1), clipped to `c`. Is the centre
 // of pixel (x, y) of the box inside? In units where the box is w x h:
-// ((2x+1-w)/w)^2 + ((2y+1-h)/h)^2 <= 1, multiplied out to stay exact in Num.
+// ((2x+1-w)/w)^2 + ((2y+1-h)/h)^2 <= 1, multiplied out to stay exact in Num. True when it
+// painted a pixel.
 template <class Num>
-void paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num h, gfx::Pixel pen, gfx::Pixel brush) {
+bool paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num h, gfx::Pixel pen, gfx::Pixel brush) {
     auto inside = [&](Num x, Num y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return false;
@@ -130,6 +136,7 @@ void paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num 
         Num const b = (2 * y + 1 - h) * w;
         return a * a + b * b <= w * w * h * h;
     };
+    bool painted = false;
     for (int py = c.Top; py < c.Bottom; ++py) {
         for (int px = c.Left; px < c.Right; ++px) {
             Num const x = static_cast<Num>(px) - x1;
@@ -138,8 +145,10 @@ void paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num 
                 continue;
             bool const rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
             v.row(py)[px] = rim ? pen : brush;
+            painted = true;
         }
     }
+    return painted;
 }
 
 }  // namespace
@@ -156,9 +165,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     // Up to 2^15 a side every product fits 64-bit integers, the fast case (dots, for one);
     // larger boxes take extended precision, exact while the products fit its 64-bit mantissa.
     constexpr std::int64_t small = std::int64_t{1} << 15;
-    if (w <= small && h <= small)
-        paint_ellipse<std::int64_t>(v, c, x1, y1, w, h, pen, brush);
-    else
-        paint_ellipse<long double>(v, c, x1, y1, static_cast<long double>(w), static_cast<long double>(h), pen, brush);
-    changed();
+    bool const painted = w <= small && h <= small
+                             ? paint_ellipse<std::int64_t>(v, c, x1, y1, w, h, pen, brush)
+                             : paint_ellipse<long double>(v, c, x1, y1, static_cast<long double>(w),
+                                                          static_cast<long double>(h), pen, brush);
+    if (painted)
+        changed();
 }

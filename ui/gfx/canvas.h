@@ -29,7 +29,8 @@ public:
     TBrush* const Brush = &m_brush;
     TPen* const Pen = &m_pen;
 
-    // Called after every operation that may have changed pixels.
+    // Called after every drawing operation that painted at least one pixel, and only then:
+    // not for one clipped away whole, nor for an empty box or a zero-length line.
     std::function<void()> OnChange;
 
     // Paints columns r.Left .. r.Right-1 and rows r.Top .. r.Bottom-1 with the brush.

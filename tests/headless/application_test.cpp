@@ -1,5 +1,6 @@
 // The application, Form1 and the event loop on the scripted backend: what the window is
 // given, what it shows, what a click is, and what happens when the handler fails.
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -113,6 +114,34 @@ TEST_F(Program, ABitmapTooLargeToAllocateIsReportedAndALaterClickThatFitsDraws) 
     EXPECT_EQ(bitmap().Width(), 862);
     EXPECT_EQ(screen(26, 490), blue);
     EXPECT_EQ(screen(717, 718), black);
+}
+
+TEST_F(Program, ABitmapLargerThanTheAvailableMemoryIsRefusedAndALaterClickThatFitsDraws) {
+    // 4 MiB free: room for 1024 x 1024 pixels and no more (and for the window's frames).
+    struct Case {
+        int width, height;
+        bool fits;
+    };
+    Case const cases[] = {{1024, 1024, true}, {1025, 1024, false}, {1024, 1025, false}, {65535, 65535, false}};
+    for (auto const& c : cases) {
+        record = {};
+        record.available_memory = 4u << 20;
+        testing::internal::CaptureStderr();
+        run({resize(c.width, c.height), click(5, 5), resize(300, 200), click(5, 5)});
+        std::string const err = testing::internal::GetCapturedStderr();
+        std::string const what = std::to_string(c.width) + " x " + std::to_string(c.height);
+        if (c.fits) {
+            EXPECT_TRUE(record.messages.empty()) << what;
+            EXPECT_EQ(err, "") << what;
+            EXPECT_EQ(bitmap().Width(), c.width) << what;
+        } else {
+            EXPECT_EQ(record.messages, std::vector<std::string>{"tplot: Out of memory."}) << what;
+            EXPECT_NE(err.find("tplot: Out of memory.\n"), std::string::npos) << what << ": " << err;
+            // No bitmap was made at that size, so the click at 300 x 200 made one there.
+            EXPECT_EQ(bitmap().Width(), 300) << what;
+            EXPECT_NE(std::count(record.frame.begin(), record.frame.end(), blue), 0) << what << ": no dots drawn";
+        }
+    }
 }
 
 TEST_F(Program, ABurstOfEventsIsShownOnceWithEveryPixelPainted) {

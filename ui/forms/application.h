@@ -10,6 +10,7 @@
 #include "ui/forms/component.h"
 #include "ui/forms/form.h"
 #include "ui/forms/form_reader.h"
+#include "ui/forms/memory.h"
 
 class TApplication : public TComponent, private forms::Host {
 public:
@@ -33,7 +34,7 @@ public:
     void CreateForm(F** reference) {
         F* form = own(std::make_unique<F>());
         *reference = form;
-        form->set_allocator(m_backend->pixel_allocator());
+        form->set_allocator(m_allocator);
         if (m_main_form == nullptr)
             m_main_form = form;
         forms::read_form(*form, forms::class_info<F>());
@@ -56,6 +57,7 @@ private:
     void recovered() override;
 
     std::unique_ptr<forms::Backend> m_backend;
+    forms::BoundedAllocator m_allocator{*m_backend};  // the backend's, within available memory
     TForm* m_main_form = nullptr;
     std::string m_failure;  // the backend's failure last reported, until it recovers
 };

@@ -5,7 +5,9 @@
 // into a window procedure and paints from WM_PAINT. Names no window-system type.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,6 +115,11 @@ public:
     // Where bitmaps keep their pixels; the heap unless the backend has a better place
     // (memory shared with the display server, say). Lives as long as the backend.
     virtual gfx::PixelAllocator& pixel_allocator() { return gfx::heap_allocator(); }
+
+    // The memory the system could give the program now, in bytes; nothing when it does not
+    // say. A bitmap larger than this is refused as one that cannot be allocated. By default
+    // Linux's MemAvailable (/proc/meminfo); a backend for another system asks that system.
+    [[nodiscard]] virtual std::optional<std::uint64_t> available_memory() const;
 };
 
 }  // namespace forms

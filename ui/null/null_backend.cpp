@@ -41,10 +41,12 @@ void NullBackend::paint(Host& host) {
 }
 
 std::string NullBackend::present(const Scene& scene) {
-    // A window too large for memory has no surface, as with a real window system.
+    // A window too large for memory has no surface, as with a real window system. The
+    // scripted machine's figure decides, before anything is allocated.
     auto const n = static_cast<std::size_t>(scene.width) * static_cast<std::size_t>(scene.height);
+    bool const fits = !m_record.available_memory || n <= *m_record.available_memory / sizeof(gfx::Pixel);
     // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
-    std::unique_ptr<gfx::Pixel[]> frame(new (std::nothrow) gfx::Pixel[n]);
+    std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[n] : nullptr);
     if (frame == nullptr)
         return "showing the window failed: out of memory";
     std::fill_n(frame.get(), n, poison);

@@ -2,7 +2,9 @@
 // frames are composed in memory, messages are recorded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
         int frames = 0;  // how many frames were shown
         std::vector<std::string> messages;
         bool message_fails = false;  // make show_message report failure
+        // The memory the scripted machine has free: fixed, so that what fits does not
+        // depend on the machine the tests run on.
+        std::optional<std::uint64_t> available_memory = std::uint64_t{4} << 30;
     };
 
     // Each burst is handed over whole, as events already queued together are, then the
@@ -37,6 +42,7 @@ public:
     void run(Host& host) override;
     std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;
+    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override { return m_record.available_memory; }
 
 private:
     void paint(Host& host);

@@ -1,0 +1,31 @@
+// What the system says about its free memory, and the allocator that refuses bitmaps
+// larger than that before they are made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+
+#include "ui/forms/backend.h"
+
+namespace forms {
+
+// MemAvailable from the text of /proc/meminfo, in bytes; nothing when it is not there.
+std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo);
+
+// The backend's pixel memory, refusing (as an allocation that failed) any request larger
+// than the memory the backend reports available. Filling a bitmap that the system cannot
+// hold would push it into swap or wake its out-of-memory killer; refused, it is one
+// "Out of memory." and the program goes on.
+class BoundedAllocator final : public gfx::PixelAllocator {
+public:
+    explicit BoundedAllocator(Backend& backend) : m_backend(backend) {}
+    std::unique_ptr<gfx::PixelMemory> allocate(std::size_t count) override;
+
+private:
+    Backend& m_backend;
+};
+
+}  // namespace forms

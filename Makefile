@@ -1,6 +1,6 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan screenshot deb test-deb
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan test-asan-clang screenshot deb test-deb
 
 all: build
 
@@ -46,13 +46,14 @@ test-clang: setup-test
 	cmake --build --preset clang -j
 	ctest --preset clang -L 'unit|headless' -j2
 
-# The sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer): the unit and headless
-# tests and one start-click-close run of the real window, each failing on any report.
-test-asan: setup-test
-	cmake --preset asan
-	cmake --build --preset asan -j
-	ctest --preset asan -L 'unit|headless' -j2
-	ctest --preset asan -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
+# The sanitizer builds (AddressSanitizer, UndefinedBehaviorSanitizer), with GCC and with
+# clang, whose UBSan also checks alignment assumptions: the unit and headless tests and one
+# start-click-close run of the real window, each failing on any report.
+test-asan test-asan-clang: test-%: setup-test
+	cmake --preset $*
+	cmake --build --preset $* -j
+	ctest --preset $* -L 'unit|headless' -j2
+	ctest --preset $* -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
 screenshot: setup-test build

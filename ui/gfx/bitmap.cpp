@@ -18,9 +18,10 @@ void PixelView::fill(TRect r, Pixel p) const {
     if (c.empty())
         return;
     auto const n = static_cast<std::size_t>(c.Right - c.Left);
-    // White and black are one byte four times over: memset then writes them at the speed of
-    // memory, aligning itself; other colours go through a loop that aligns first, since rows
-    // of odd width start off the 16-byte grid and stores straddling cache lines cost double.
+    // White is one byte four times over (pixels are opaque, so no other colour we draw is):
+    // memset then writes it at the speed of memory, aligning itself; other colours go
+    // through a loop that aligns first, since rows of odd width start off the 16-byte grid
+    // and stores straddling cache lines cost double.
     auto const byte = static_cast<unsigned char>(p);
     if (p == byte * 0x01010101u) {
         for (int y = c.Top; y < c.Bottom; ++y)
@@ -32,7 +33,10 @@ void PixelView::fill(TRect r, Pixel p) const {
         Pixel* const end = q + n;
         while (q < end && reinterpret_cast<std::uintptr_t>(q) % 16 != 0)
             *q++ = p;
-        std::fill(std::assume_aligned<16>(q), end, p);
+        // A row that ends before the next 16-byte boundary leaves q at its end, off the
+        // grid: only a q short of the end is known to be aligned.
+        if (q < end)
+            std::fill(std::assume_aligned<16>(q), end, p);
     }
 }
 

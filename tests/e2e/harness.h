@@ -61,18 +61,17 @@ Image predicted(const std::vector<Step>& steps);
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);
 
-// What a child's stdout and stderr are: the output file, closed (as a shell's `>&- 2>&-`
-// leaves them), or, for stderr, a pipe whose reading end is already gone (stdout stays the
-// file).
-enum class Streams { Captured, Closed, BrokenStderr };
+// What a child's standard streams are: stdin /dev/null and the others the output file;
+// stdout and stderr closed (as a shell's `>&- 2>&-` leaves them), or all three; or stdout
+// the file and stderr closed, or a pipe whose reading end is already gone.
+enum class Streams { Captured, Closed, AllClosed, ClosedStderr, BrokenStderr };
 
 // A child process of the test, stopped by its PID when this object goes.
 class Process {
 public:
     // Starts `argv` with exactly `env`; stdout and stderr go to `output` (a file the test
-    // reads) as `streams` says, stdin is /dev/null. `keep_fd` (if >= 0) is passed on as
-    // fd 3. Signals start at their defaults. The child is killed if the test process dies
-    // first.
+    // reads) as `streams` says. `keep_fd` (if >= 0) is passed on as fd 3. Signals start at
+    // their defaults. The child is killed if the test process dies first.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
             int keep_fd = -1, Streams streams = Streams::Captured);
     ~Process();

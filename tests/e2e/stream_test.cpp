@@ -20,6 +20,8 @@ struct Case {
 };
 constexpr Case cases[] = {
     {"stdout and stderr closed", Streams::Closed},
+    {"all three standard streams closed", Streams::AllClosed},
+    {"stderr closed", Streams::ClosedStderr},
     {"stderr a broken pipe", Streams::BrokenStderr},
 };
 
@@ -72,6 +74,9 @@ TEST(Streams, AnErrorIsShownInItsBoxAndACloseAfterItEndsTheProgramWithZero) {
         }
         x.press_key(box, "Return");
         ASSERT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; })) << c.what << ": the box stays";
+        // The loop goes on: at a size that fits, a click draws.
+        EXPECT_EQ(app.resize(862, 720).width, 862) << c.what << ": " << describe(app.process().wait_exit(0ms));
+        EXPECT_EQ(app.click().at(26, 490), blue) << c.what << ": " << describe(app.process().wait_exit(0ms));
 
         x.send_delete_window(app.window());
         auto const status = app.process().wait_exit(1s);

@@ -132,8 +132,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
             ::dup2(out, 1);
             ::dup2(out, 2);
             break;
+        case Streams::AllClosed: ::close(0); [[fallthrough]];
         case Streams::Closed:
             ::close(1);
+            ::close(2);
+            break;
+        case Streams::ClosedStderr:
+            ::dup2(out, 1);
             ::close(2);
             break;
         case Streams::BrokenStderr:

@@ -21,10 +21,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 set(TPLOT_VERSION_HEADER ${CMAKE_BINARY_DIR}/generated/tplot_version.h)
-add_custom_target(tplot_version_header
-                  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DPROJECT_VERSION=${PROJECT_VERSION}
-                          -DINPUT=${PROJECT_SOURCE_DIR}/app/version.h.in -DOUTPUT=${TPLOT_VERSION_HEADER}
-                          -P ${CMAKE_CURRENT_LIST_FILE}
-                  BYPRODUCTS ${TPLOT_VERSION_HEADER}
-                  COMMENT "Checking the version header"
-                  VERBATIM)
+set(tplot_write_version_header
+    ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DPROJECT_VERSION=${PROJECT_VERSION}
+    -DINPUT=${PROJECT_SOURCE_DIR}/app/version.h.in -DOUTPUT=${TPLOT_VERSION_HEADER} -P ${CMAKE_CURRENT_LIST_FILE})
+# Written once now as well, so that tools reading the compile commands of a tree that is only
+# configured (clang-tidy) find it.
+execute_process(COMMAND ${tplot_write_version_header} COMMAND_ERROR_IS_FATAL ANY)
+add_custom_target(tplot_version_header COMMAND ${tplot_write_version_header} BYPRODUCTS ${TPLOT_VERSION_HEADER}
+                  COMMENT "Checking the version header" VERBATIM)

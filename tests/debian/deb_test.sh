@@ -35,7 +35,7 @@ fi
 
 # Depends as dh_shlibdeps found it: the libraries the program links, none of them for building.
 depends=$(dpkg-deb -f "$deb" Depends)
-names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
+names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
 grep -qE '^lib(sdl2|x11|xcb|wayland-client)' <<<"$names" ||
     { echo "Depends names no window system's client library: $depends"; fail=1; }
 if grep -qE -- '-dev$|\$\{' <<<"$names"; then

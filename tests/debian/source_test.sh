@@ -16,7 +16,9 @@ stamp=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$src/debian/changelog")
 day=$(date -u -d "$stamp" +%F 2>/dev/null || echo "unreadable: $stamp")
 [ "$day" = "$release_date" ] || { echo "debian/changelog is dated $day, CMake names $release_date"; fail=1; }
 
+build_pkgs=()
 eval "$(sed -n '/^build_pkgs=(/,/)/p' "$src/scripts/setup.sh")"
+[ ${#build_pkgs[@]} -gt 0 ] || { echo "no build_pkgs=(...) list in scripts/setup.sh"; exit 1; }
 setup=$(printf '%s\n' "${build_pkgs[@]}" | grep -vxE 'make|g\+\+|build-essential' | sort -u)
 control=$(sed -n '/^Build-Depends:/,/^[^[:space:]]/{ /^Build-Depends:/{ s/^Build-Depends://; p; }; /^[[:space:]]/p; }' \
               "$src/debian/control" | tr ',' '\n' | sed 's/[(<].*//; s/[[:space:]]//g' | grep -v '^$' |

@@ -9,14 +9,31 @@ namespace {
 
 // At step k of n along a line whose minor extent is d, the minor coordinate's offset is
 // d * k / n rounded to nearest, ties to the smaller value: ceil(d*k/n - 1/2), which is
-// -floor((n - 2dk) / 2n). 2 * d * k overflows 64 bits for lines between the far ends of
-// the int range.
-using wide = __int128_t;
+// -floor((n - 2dk) / 2n). With |d| <= n < 2^32 and k < n, |d| * k fits 64 unsigned bits,
+// while 2dk as a signed number may not: the quotient is found from d*k = Q*n + R instead,
+// which needs no wider integer on any target.
+struct Offset {
+    std::int64_t q;  // floor((n - 2dk) / 2n)
+    std::int64_t r;  // (n - 2dk) - 2n * q, in [0, 2n)
+};
 
-// floor(a / b) for b > 0.
-wide floor_div(wide a, wide b) {
-    wide const q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
+Offset offset_at(std::int64_t d, std::int64_t n, std::int64_t k) {
+    auto const p = static_cast<std::uint64_t>(d < 0 ? -d : d) * static_cast<std::uint64_t>(k);
+    auto const un = static_cast<std::uint64_t>(n);
+    // Q = floor(dk / n), R = dk - Q*n in [0, n).
+    auto q = static_cast<std::int64_t>(p / un);
+    auto r = static_cast<std::int64_t>(p % un);
+    if (d < 0) {
+        q = -q;
+        if (r != 0) {
+            q -= 1;
+            r = n - r;
+        }
+    }
+    // (n - 2dk) / 2n = -Q + (n - 2R) / 2n, and (n - 2R) / 2n lies in (-1/2, 1/2].
+    if (2 * r > n)
+        return {-q - 1, n - 2 * r + 2 * n};
+    return {-q, n - 2 * r};
 }
 
 // Range of steps k in [0, n) whose major coordinate a0 + s*k lies in [0, limit).
@@ -51,10 +68,9 @@ bool walk(const gfx::PixelView& v, gfx::Pixel pen, const Line& l, std::int64_t f
     std::int64_t r = l.n;
     bool painted = false;
     if (first != 0) {
-        wide const a = wide{l.n} - 2 * wide{l.d} * first;
-        wide const q0 = floor_div(a, two_n);
-        q = static_cast<std::int64_t>(q0);
-        r = static_cast<std::int64_t>(a - q0 * two_n);
+        Offset const o = offset_at(l.d, l.n, first);
+        q = o.q;
+        r = o.r;
     }
     for (std::int64_t k = first; k < last; ++k) {
         std::int64_t const px = l.x_major ? l.x0 + l.s * k : l.x0 - q;

@@ -16,8 +16,9 @@ enum TColor : std::int32_t {
 };
 
 // Resolves a system colour to its plain 0x00BBGGRR value; plain colours pass as they are.
-// The system colours are the classic desktop's: button face RGB 240, 240, 240,
-// window text black. Unknown system indices resolve to black.
+// The system colours are the window system's where it has them (see set_system_colours),
+// else the classic desktop's: button face RGB 240, 240, 240, window text black. Unknown
+// system indices resolve to black.
 std::int32_t ColorToRGB(TColor color);
 
 namespace gfx {
@@ -32,5 +33,11 @@ constexpr Pixel rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 // The pixel that shows `color`.
 Pixel to_pixel(TColor color);
+
+// Where a window system has colours of its own for the system colour indices (the low byte
+// of a system TColor), its backend hands them over here once at start: `source` returns the
+// index's 0x00BBGGRR value. nullptr returns to the classic desktop's.
+using SystemColours = std::int32_t (*)(int index);
+void set_system_colours(SystemColours source);
 
 }  // namespace gfx

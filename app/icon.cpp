@@ -2,7 +2,9 @@
 // 16-colour palette, compiled in so that the program reads no file for it.
 #include "app/icon.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace app {
@@ -83,6 +85,41 @@ constinit std::array<gfx::Pixel, std::size_t{icon_size}* icon_size> pixels = dec
 
 gfx::PixelView icon() {
     return {pixels.data(), icon_size, icon_size, icon_size};
+}
+
+std::vector<unsigned char> icon_rgba(int size) {
+    gfx::PixelView const src = icon();
+    int const n = icon_size;
+    std::vector<unsigned char> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    for (int oy = 0; oy < size; ++oy) {
+        for (int ox = 0; ox < size; ++ox) {
+            // The output pixel spans [ox, ox+1) * n / size in source pixels: in units of
+            // 1/size source pixel, [ox*n, ox*n + n).
+            double sum[4] = {0, 0, 0, 0};
+            for (int sy = oy * n / size; sy * size < (oy + 1) * n; ++sy) {
+                int const hy = std::min((sy + 1) * size, (oy + 1) * n) - std::max(sy * size, oy * n);
+                for (int sx = ox * n / size; sx * size < (ox + 1) * n; ++sx) {
+                    int const hx = std::min((sx + 1) * size, (ox + 1) * n) - std::max(sx * size, ox * n);
+                    gfx::Pixel const p = src.row(sy)[sx];
+                    double const a = static_cast<double>(p >> 24) * hx * hy;
+                    sum[0] += a * ((p >> 16) & 0xFF);
+                    sum[1] += a * ((p >> 8) & 0xFF);
+                    sum[2] += a * (p & 0xFF);
+                    sum[3] += a;
+                }
+            }
+            unsigned char* const o =
+                &out[(static_cast<std::size_t>(oy) * static_cast<std::size_t>(size) + static_cast<std::size_t>(ox)) *
+                     4];
+            double const area = static_cast<double>(n) * n;
+            if (sum[3] > 0) {
+                for (int c = 0; c < 3; ++c)
+                    o[c] = static_cast<unsigned char>(std::lround(sum[c] / sum[3]));
+                o[3] = static_cast<unsigned char>(std::lround(sum[3] / area));
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace app

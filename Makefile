@@ -1,6 +1,7 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan test-asan-clang screenshot deb test-deb
+.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan test-asan-clang screenshot deb \
+        test-deb setup-windows windows
 
 all: build
 
@@ -30,11 +31,15 @@ install: build
 # Our own sources: what lint checks and format rewrites.
 SOURCES = $$(git ls-files '*.cpp' '*.h')
 
+# Code only the Windows build compiles: formatted like the rest, but not in the Linux build's
+# compile commands that clang-tidy reads.
+WINDOWS_ONLY = ':!ui/win32' ':!tests/windows'
+
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-test
 	cmake --preset clang
 	clang-format --dry-run -Werror $(SOURCES)
-	git ls-files '*.cpp' | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
+	git ls-files '*.cpp' $(WINDOWS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
 
 format:
@@ -78,6 +83,17 @@ deb:
 test-deb: build
 	@bash scripts/setup.sh deb
 	bash tests/debian/deb_test.sh build build/deb
+
+# Windows: build/windows/<arch>/tplot.exe and tplot-<version>-windows-<arch>.zip for 64 and 32 bits.
+setup-windows:
+	@bash scripts/setup.sh windows
+
+WINDOWS_ARCHS = x86_64 i686
+
+windows: setup-windows
+	for arch in $(WINDOWS_ARCHS); do \
+	    cmake --preset windows-$$arch && cmake --build --preset windows-$$arch -j --target tplot tplot_zip || exit 1; \
+	done
 
 clean:
 	rm -rf build

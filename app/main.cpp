@@ -6,8 +6,12 @@
 #include "app/command_line.h"
 #include "app/process_guard.h"
 #include "app/program.h"
+#ifdef _WIN32
+#include "ui/win32/win32_backend.h"
+#else
 #include "ui/sdl/sdl_backend.h"
 #include "ui/x11/x11_backend.h"
+#endif
 
 int main(int argc, char* argv[]) {
     app::guard_process();
@@ -18,9 +22,13 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     try {
+#ifdef _WIN32
+        auto application = app::start(forms::make_win32_backend());
+#else
         char const* const display = std::getenv("DISPLAY");
         bool const x11 = display != nullptr && *display != 0;
         auto application = app::start(x11 ? forms::make_x11_backend() : forms::make_sdl_backend());
+#endif
         application->Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tplot: %s\n", e.what());

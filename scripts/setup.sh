@@ -4,6 +4,7 @@
 #   scripts/setup.sh test    that, plus what the tests need (X server and tools)
 #   scripts/setup.sh bench   that, plus what the benchmarks need
 #   scripts/setup.sh deb     Debian's packaging tools (make deb adds the build dependencies)
+#   scripts/setup.sh windows the Windows cross-compilers, GoogleTest's sources, and Wine
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libsdl2-dev libx11-dev libgtest-dev libstb-dev)
@@ -15,12 +16,17 @@ bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
 # make deb: the build dependencies come from debian/control, through apt-get build-dep.
 deb_pkgs=(dpkg-dev debhelper lintian)
 
+# 32-bit Wine runs the i686 build; zip packs the download.
+windows_pkgs=(cmake make g++ g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 googletest wine wine64 wine32:i386
+              zip)
+
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
 build) ;;
 test | bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
 deb) pkgs=("${deb_pkgs[@]}") ;;
-*) echo "usage: $0 build|test|bench|deb" >&2; exit 2 ;;
+windows) pkgs=("${windows_pkgs[@]}") ;;
+*) echo "usage: $0 build|test|bench|deb|windows" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -33,5 +39,8 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
 "${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -1,0 +1,23 @@
+# The tests cross-built for Windows and run under Wine (the toolchain's emulator): the unit
+# and headless tiers with the same assertions as on Linux, and our canvas against GDI.
+# GoogleTest from Debian's sources, built with the cross compiler.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# The win32-threads compilers have no std::mutex, which only GoogleTest's own Notification
+# uses (its locks are the system's): that one comes from us.
+target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)
+target_compile_options(gtest PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/windows/gtest_notification.h)
+
+function(tplot_windows_test name label)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE gtest_main)
+    tplot_target_options(${name})
+    add_test(NAME windows.${name} COMMAND ${name})
+    set_tests_properties(windows.${name} PROPERTIES LABELS ${label} TIMEOUT 300)
+endfunction()
+
+tplot_windows_test(unit_tests unit unit/t_test.cpp unit/canvas_test.cpp unit/form_reader_test.cpp)
+target_link_libraries(unit_tests PRIVATE tplot_unit1)
+
+tplot_windows_test(headless_tests headless headless/plot_test.cpp headless/application_test.cpp)
+target_link_libraries(headless_tests PRIVATE tplot_unit1 tplot_null)

@@ -1,0 +1,368 @@
+// USER32 and GDI behind the backend seam: one window whose procedure hands messages to the
+// application and paints its scene from WM_PAINT; Unicode calls throughout.
+#include "ui/win32/win32_backend.h"
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+namespace {
+
+constexpr wchar_t class_name[] = L"TForm1";
+
+std::wstring widen(std::string_view s) {
+    if (s.empty())
+        return {};
+    int const n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+// The system's words for the last error, as UTF-8 on one line.
+std::string last_error() {
+    DWORD const code = GetLastError();
+    wchar_t* text = nullptr;
+    DWORD const n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out;
+    if (n > 0 && text != nullptr) {
+        int const len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        out.resize(static_cast<std::size_t>(len > 0 ? len : 0));
+        if (len > 0)
+            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), out.data(), len, nullptr, nullptr);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+            out.pop_back();
+    }
+    if (text != nullptr)
+        LocalFree(text);
+    if (out.empty())
+        out = "error " + std::to_string(code);
+    return out;
+}
+
+COLORREF colorref(gfx::Pixel p) {
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+std::int32_t system_colour(int index) {
+    return static_cast<std::int32_t>(GetSysColor(index));
+}
+
+// The window a console Ctrl+C or Ctrl+Break closes; the handler runs on a thread of its own.
+std::atomic<HWND> console_target{nullptr};
+
+BOOL WINAPI on_console_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    HWND const w = console_target.load();
+    return w != nullptr && PostMessageW(w, WM_CLOSE, 0, 0) != 0 ? TRUE : FALSE;
+}
+
+class Win32Backend final : public Backend {
+public:
+    Win32Backend() : m_instance(GetModuleHandleW(nullptr)) {
+        gfx::set_system_colours(system_colour);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = m_instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // No background brush: WM_PAINT paints every pixel, so erasing first would only flicker.
+        wc.lpszClassName = class_name;
+        // The .exe's main icon (resource 1), at the sizes the system shows.
+        wc.hIcon = static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        m_class = RegisterClassExW(&wc);
+        if (m_class == 0)
+            throw FatalError("registering the window class failed: " + last_error());
+    }
+
+    ~Win32Backend() override {
+        SetConsoleCtrlHandler(on_console_control, FALSE);
+        console_target.store(nullptr);
+        if (m_window != nullptr)
+            DestroyWindow(m_window);
+        if (m_brush != nullptr)
+            DeleteObject(m_brush);
+        if (m_own_icon != nullptr)
+            DestroyIcon(m_own_icon);
+        UnregisterClassW(class_name, m_instance);
+        gfx::set_system_colours(nullptr);
+    }
+
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    void open_window(const WindowSpec& window, int& client_width, int& client_height) override {
+        m_face = window.face;
+        // The designed bounds are the outer ones, frame included, as the system places them.
+        m_window = CreateWindowExW(0, class_name, widen(window.caption).c_str(), WS_OVERLAPPEDWINDOW, window.left,
+                                   window.top, window.width, window.height, nullptr, nullptr, m_instance, this);
+        if (m_window == nullptr)
+            throw FatalError("creating the window failed: " + last_error());
+        if (GetClassLongPtrW(m_window, GCLP_HICON) == 0)
+            set_icon(window.icon);
+        console_target.store(m_window);
+        SetConsoleCtrlHandler(on_console_control, TRUE);
+        // As the start-up request asks: normal, maximised or minimised.
+        ShowWindow(m_window, SW_SHOWDEFAULT);
+        RECT r{};
+        GetClientRect(m_window, &r);
+        client_width = r.right - r.left;
+        client_height = r.bottom - r.top;
+    }
+
+    void run(Host& host) override {
+        m_host = &host;
+        ask_paint();
+        MSG msg{};
+        for (;;) {
+            BOOL const got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got == -1)
+                throw FatalError("waiting for messages failed: " + last_error());
+            if (got == 0)
+                break;  // WM_QUIT, posted when the window closed
+            DispatchMessageW(&msg);
+        }
+        m_host = nullptr;
+    }
+
+    std::string present(const Scene& scene) override {
+        HDC const dc = GetDC(m_window);
+        if (dc == nullptr)
+            return "painting the window failed: " + last_error();
+        std::string failure = draw(dc, scene, {0, 0, scene.width, scene.height});
+        GdiFlush();
+        ReleaseDC(m_window, dc);
+        if (failure.empty())
+            ValidateRect(m_window, nullptr);
+        return failure;
+    }
+
+    bool show_message(std::string_view title, std::string_view text) override {
+        return MessageBoxW(m_window, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR) != 0;
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+        if (message == WM_NCCREATE) {
+            auto const* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+            SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        if (self == nullptr)
+            return DefWindowProcW(w, message, wp, lp);
+        return self->on_message(w, message, wp, lp);
+    }
+
+    LRESULT on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+        switch (message) {
+        case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
+        case WM_PAINT: paint(w); return 0;
+        case WM_GETMINMAXINFO: {
+            // Down to a client area of one pixel, as the user may make it; the system's own
+            // minimum keeps room for the caption's buttons.
+            RECT r{0, 0, 1, 1};
+            AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+            info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+            return 0;
+        }
+        case WM_SIZE:
+            // A minimised window keeps its client size for the form: it comes back as it was.
+            if (wp != SIZE_MINIMIZED)
+                hand({Event::Kind::Resized, LOWORD(lp), HIWORD(lp)});
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            // Held until the release, so that a release outside the window still arrives
+            // (and, outside the image, clicks nothing).
+            SetCapture(w);
+            hand({Event::Kind::MouseDown, x_of(lp), y_of(lp), button_of(message)});
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            if (GetCapture() == w && (wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0)
+                ReleaseCapture();
+            hand({Event::Kind::MouseUp, x_of(lp), y_of(lp), button_of(message)});
+            return 0;
+        case WM_CLOSE:
+            hand({Event::Kind::Close});
+            return 0;  // the window goes with the backend
+        default: return DefWindowProcW(w, message, wp, lp);
+        }
+    }
+
+    static int x_of(LPARAM lp) { return static_cast<short>(LOWORD(lp)); }
+    static int y_of(LPARAM lp) { return static_cast<short>(HIWORD(lp)); }
+    static Event::Button button_of(UINT message) {
+        return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ? Event::Button::Left : Event::Button::Other;
+    }
+
+    // One event to the application, then a paint asked for if the picture changed. Asking
+    // only invalidates: the system sends one WM_PAINT once the queue is empty, so a burst
+    // costs one paint, also inside its own loop while the window is moved or sized.
+    void hand(const Event& e) {
+        if (m_host == nullptr)
+            return;
+        if (!m_host->handle(e)) {
+            m_host = nullptr;
+            PostQuitMessage(0);
+            return;
+        }
+        ask_paint();
+    }
+
+    void ask_paint() {
+        if (m_host != nullptr && m_host->take_paint())
+            InvalidateRect(m_window, nullptr, FALSE);
+    }
+
+    void paint(HWND w) {
+        PAINTSTRUCT ps{};
+        HDC const dc = BeginPaint(w, &ps);
+        if (dc == nullptr)
+            return;
+        TRect const area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
+        if (m_host == nullptr) {
+            // Before the loop runs, or after it ended: the form's colour.
+            Scene s;
+            RECT r{};
+            GetClientRect(w, &r);
+            s.width = r.right;
+            s.height = r.bottom;
+            s.face = m_face;
+            draw(dc, s, area);
+        } else {
+            // The picture is shown whole whether or not a paint was asked for.
+            m_host->take_paint();
+            std::string const failure = draw(dc, m_host->scene(), area);
+            if (failure.empty())
+                m_host->recovered();
+            else
+                m_host->failed(failure);
+        }
+        EndPaint(w, &ps);
+    }
+
+    // Paints `area` of the scene: the picture 1:1 from its own pixels as a top-down 32-bit
+    // DIB, and the face around it, each pixel once.
+    std::string draw(HDC dc, const Scene& scene, TRect area) {
+        HBRUSH const brush = face_brush(scene.face);
+        if (brush == nullptr)
+            return "painting the window failed: " + last_error();
+        int const saved = SaveDC(dc);
+        IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
+        std::string failure;
+        TRect const shown = scene.picture.pixels == nullptr ? TRect{} : scene.shown.intersect(area);
+        if (!shown.empty()) {
+            int const inner = SaveDC(dc);
+            IntersectClipRect(dc, shown.Left, shown.Top, shown.Right, shown.Bottom);
+            BITMAPINFO bi{};
+            bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+            bi.bmiHeader.biWidth = scene.picture.stride;
+            bi.bmiHeader.biHeight = -scene.picture.height;  // top-down, as our rows are
+            bi.bmiHeader.biPlanes = 1;
+            bi.bmiHeader.biBitCount = 32;
+            bi.bmiHeader.biCompression = BI_RGB;
+            auto const rows = static_cast<UINT>(scene.picture.height);
+            if (SetDIBitsToDevice(dc, scene.left, scene.top, static_cast<DWORD>(scene.picture.width), rows, 0, 0, 0,
+                                  rows, scene.picture.pixels, &bi, DIB_RGB_COLORS) == 0)
+                failure = "showing the picture failed: " + last_error();
+            RestoreDC(dc, inner);
+            ExcludeClipRect(dc, shown.Left, shown.Top, shown.Right, shown.Bottom);
+        }
+        RECT const whole{area.Left, area.Top, area.Right, area.Bottom};
+        if (FillRect(dc, &whole, brush) == 0 && failure.empty())
+            failure = "painting the window failed: " + last_error();
+        RestoreDC(dc, saved);
+        return failure;
+    }
+
+    HBRUSH face_brush(gfx::Pixel face) {
+        if (m_brush == nullptr || face != m_brush_face) {
+            if (m_brush != nullptr)
+                DeleteObject(m_brush);
+            m_brush = CreateSolidBrush(colorref(face));
+            m_brush_face = face;
+        }
+        return m_brush;
+    }
+
+    // Where the .exe carries no icon: one made from the pixels. Without it, the system's.
+    void set_icon(const gfx::PixelView& icon) {
+        if (icon.pixels == nullptr)
+            return;
+        BITMAPV5HEADER h{};
+        h.bV5Size = sizeof h;
+        h.bV5Width = icon.width;
+        h.bV5Height = -icon.height;
+        h.bV5Planes = 1;
+        h.bV5BitCount = 32;
+        h.bV5Compression = BI_BITFIELDS;
+        h.bV5RedMask = 0x00FF0000;
+        h.bV5GreenMask = 0x0000FF00;
+        h.bV5BlueMask = 0x000000FF;
+        h.bV5AlphaMask = 0xFF000000;
+        void* bits = nullptr;
+        HDC const screen = GetDC(nullptr);
+        HBITMAP const colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits,
+                                                nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        HBITMAP const mask = CreateBitmap(icon.width, icon.height, 1, 1, nullptr);
+        if (colour != nullptr && mask != nullptr && bits != nullptr) {
+            auto* out = static_cast<gfx::Pixel*>(bits);
+            for (int y = 0; y < icon.height; ++y)
+                for (int x = 0; x < icon.width; ++x)
+                    out[(y * icon.width) + x] = icon.row(y)[x];
+            ICONINFO ii{TRUE, 0, 0, mask, colour};
+            m_own_icon = CreateIconIndirect(&ii);
+            if (m_own_icon != nullptr) {
+                SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_own_icon));
+                SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_own_icon));
+            }
+        }
+        if (colour != nullptr)
+            DeleteObject(colour);
+        if (mask != nullptr)
+            DeleteObject(mask);
+    }
+
+    HINSTANCE m_instance;
+    ATOM m_class = 0;
+    HWND m_window = nullptr;
+    Host* m_host = nullptr;
+    gfx::Pixel m_face = 0;
+    HBRUSH m_brush = nullptr;
+    gfx::Pixel m_brush_face = 0;
+    HICON m_own_icon = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_win32_backend() {
+    return std::make_unique<Win32Backend>();
+}
+
+}  // namespace forms

@@ -1,0 +1,14 @@
+# Cross-compiling tplot.exe for x86_64 Windows with Debian's mingw-w64 (win32 threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Every .exe self-contained: without -static it needs libgcc's and libstdc++'s DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Tests built here run under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -63,6 +64,22 @@ TEST(Bitmap, StartsWhiteAndNonPositiveSizesAreEmpty) {
         c.MoveTo(0, 0);
         c.LineTo(5, 5);
         c.Ellipse(0, 0, 4, 4);  // all clipped away, no crash
+    }
+}
+
+TEST(Bitmap, ASizeWhoseBytesPassTheAddressSpaceIsRefusedNotWrapped) {
+    EXPECT_EQ(gfx::pixel_count(3, 2), 6u);
+    EXPECT_EQ(gfx::pixel_count(0, 5), 0u);
+    EXPECT_EQ(gfx::pixel_count(-3, 4), 0u);
+    if constexpr (sizeof(std::size_t) == 4) {
+        // 65536 x 65536 wraps to 0 in 32 bits, and 4 bytes a pixel wrap from 2^30 pixels on.
+        EXPECT_FALSE(gfx::pixel_count(65536, 65536));
+        EXPECT_FALSE(gfx::pixel_count(32768, 32768));
+        EXPECT_EQ(gfx::pixel_count(32767, 32767), std::size_t{32767} * 32767);
+        EXPECT_THROW(TBitmap(65536, 65536), std::bad_alloc);
+    } else {
+        EXPECT_EQ(gfx::pixel_count(65536, 65536), std::uint64_t{1} << 32);
+        EXPECT_EQ(gfx::pixel_count(INT_MAX, INT_MAX), std::uint64_t{INT_MAX} * INT_MAX);
     }
 }
 

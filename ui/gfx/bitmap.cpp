@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -104,14 +105,24 @@ PixelAllocator& heap_allocator() {
     return heap;
 }
 
+std::optional<std::size_t> pixel_count(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    std::uint64_t const n = std::uint64_t{static_cast<unsigned>(width)} * static_cast<unsigned>(height);
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(Pixel))
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
+}
+
 }  // namespace gfx
 
 TBitmap::TBitmap(int width, int height, gfx::PixelAllocator& allocator)
     : m_width(width > 0 && height > 0 ? width : 0), m_height(m_width > 0 ? height : 0) {
-    auto const n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    m_memory = allocator.allocate(n);
+    std::optional<std::size_t> const n = gfx::pixel_count(m_width, m_height);
+    if (n)
+        m_memory = allocator.allocate(*n);
     if (m_memory == nullptr)
         throw std::bad_alloc();
     m_pixels = m_memory->data();
-    std::fill_n(m_pixels, n, gfx::to_pixel(clWhite));
+    std::fill_n(m_pixels, *n, gfx::to_pixel(clWhite));
 }

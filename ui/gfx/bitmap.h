@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "ui/gfx/color.h"
 #include "ui/gfx/rect.h"
@@ -45,6 +46,11 @@ public:
 
 // The plain heap; never refuses a request the heap can meet.
 PixelAllocator& heap_allocator();
+
+// The number of pixels in width x height (0 for a non-positive side), or nothing when their
+// bytes cannot fit the address space: on a 32-bit target the product of a huge window's sides
+// would wrap around to a small number.
+std::optional<std::size_t> pixel_count(int width, int height);
 
 }  // namespace gfx
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace forms {
 
@@ -43,15 +44,15 @@ void NullBackend::paint(Host& host) {
 std::string NullBackend::present(const Scene& scene) {
     // A window too large for memory has no surface, as with a real window system. The
     // scripted machine's figure decides, before anything is allocated.
-    auto const n = static_cast<std::size_t>(scene.width) * static_cast<std::size_t>(scene.height);
-    bool const fits = !m_record.available_memory || n <= *m_record.available_memory / sizeof(gfx::Pixel);
+    std::optional<std::size_t> const n = gfx::pixel_count(scene.width, scene.height);
+    bool const fits = n && (!m_record.available_memory || *n <= *m_record.available_memory / sizeof(gfx::Pixel));
     // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
-    std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[n] : nullptr);
+    std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[*n] : nullptr);
     if (frame == nullptr)
         return "showing the window failed: out of memory";
-    std::fill_n(frame.get(), n, poison);
+    std::fill_n(frame.get(), *n, poison);
     scene.compose({frame.get(), scene.width, scene.height, scene.width});
-    m_record.frame.assign(frame.get(), frame.get() + n);
+    m_record.frame.assign(frame.get(), frame.get() + *n);
     m_record.frame_width = scene.width;
     m_record.frame_height = scene.height;
     ++m_record.frames;

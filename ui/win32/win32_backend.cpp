@@ -38,9 +38,9 @@ std::wstring widen(std::string_view s) {
 std::string last_error() {
     DWORD const code = GetLastError();
     wchar_t* text = nullptr;
-    DWORD const n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    DWORD const n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string out;
     if (n > 0 && text != nullptr) {
         int const len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
@@ -207,9 +207,7 @@ private:
                 ReleaseCapture();
             hand({Event::Kind::MouseUp, x_of(lp), y_of(lp), button_of(message)});
             return 0;
-        case WM_CLOSE:
-            hand({Event::Kind::Close});
-            return 0;  // the window goes with the backend
+        case WM_CLOSE: hand({Event::Kind::Close}); return 0;  // the window goes with the backend
         default: return DefWindowProcW(w, message, wp, lp);
         }
     }
@@ -327,8 +325,8 @@ private:
         h.bV5AlphaMask = 0xFF000000;
         void* bits = nullptr;
         HDC const screen = GetDC(nullptr);
-        HBITMAP const colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits,
-                                                nullptr, 0);
+        HBITMAP const colour =
+            CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0);
         ReleaseDC(nullptr, screen);
         HBITMAP const mask = CreateBitmap(icon.width, icon.height, 1, 1, nullptr);
         if (colour != nullptr && mask != nullptr && bits != nullptr) {

@@ -16,9 +16,8 @@ function(tplot_windows_test name label)
     set_tests_properties(windows.${name} PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
-tplot_windows_test(unit_tests unit unit/t_test.cpp unit/canvas_test.cpp unit/form_reader_test.cpp
-                   unit/command_line_test.cpp)
+tplot_windows_test(unit_tests unit ${unit_test_sources})
 target_link_libraries(unit_tests PRIVATE tplot_unit1 tplot_cli)
 
-tplot_windows_test(headless_tests headless headless/plot_test.cpp headless/application_test.cpp)
+tplot_windows_test(headless_tests headless ${headless_test_sources})
 target_link_libraries(headless_tests PRIVATE tplot_unit1 tplot_null)

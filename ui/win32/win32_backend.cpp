@@ -13,8 +13,10 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -160,6 +162,16 @@ public:
 
     bool show_message(std::string_view title, std::string_view text) override {
         return MessageBoxW(m_window, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR) != 0;
+    }
+
+    // Physical memory free now, or the address space left where that is less (a 32-bit
+    // process has 2 GiB of it, whatever the machine has).
+    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override {
+        MEMORYSTATUSEX status{};
+        status.dwLength = sizeof status;
+        if (GlobalMemoryStatusEx(&status) == 0)
+            return std::nullopt;
+        return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
     }
 
 private:

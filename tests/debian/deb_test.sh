@@ -2,8 +2,8 @@
 # The package make deb built, unpacked with dpkg-deb into a scratch root: it holds what CMake's
 # install rules put under /usr plus Debian's copyright and changelog, its Depends names a window
 # system's client library and no -dev package, the unpacked program reports the project's
-# version, answers --help and says in one line that it has no display, and lintian reports no
-# error and no warning.
+# version, answers --help and says in one line that it has no display, apt would install it as
+# the README says, and lintian reports no error and no warning.
 #   deb_test.sh BUILD_DIR DEB_DIR   (a configured and built tree, and where make deb put its output)
 set -euo pipefail
 build=$1
@@ -55,6 +55,13 @@ rc=$?
 set -e
 if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]] || [ "$(wc -l <<<"$out")" -ne 1 ]; then
     echo "tplot without a display: exit $rc, said: $out"
+    fail=1
+fi
+
+# The README's `apt install ./build/deb/...`, simulated: apt takes the file and can meet its Depends.
+if ! apt-get install -s -q "$(realpath "$deb")" >"$tmp/apt.log" 2>&1 || ! grep -q "^Inst tplot ($version " "$tmp/apt.log"; then
+    cat "$tmp/apt.log"
+    echo "apt would not install $deb"
     fail=1
 fi
 

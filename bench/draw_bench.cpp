@@ -12,7 +12,6 @@
 #include "app/unit1.h"
 #include "bench/gbench.h"
 #include "bench/stats.h"
-#include "plot/constants.h"
 #include "plot/plot.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
@@ -48,7 +47,7 @@ void BM_Rows(benchmark::State& state) {
     int sum = 0;
     while (state.KeepRunning()) {
         for (std::int32_t i = 1; i <= xmax; ++i)
-            sum += curve_row(static_cast<double>(static_cast<long double>(i) / xmax * plot::pi / 2 * plot::x_scale));
+            sum += curve_row(static_cast<double>(column_x(i, xmax)));
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -50,8 +50,7 @@ void TForm1::tekenen(TObject* /*Sender*/) {  // NOLINT(readability-convert-membe
     // The curve: one segment per pixel column, from the bottom-left corner.
     canvas->MoveTo(0, ymax);
     for (std::int32_t i = 1; i <= xmax; ++i) {
-        long double const x = static_cast<long double>(i) / xmax * pi / 2 * plot::x_scale;
-        int const y = curve_row(static_cast<double>(x));
+        int const y = curve_row(static_cast<double>(column_x(i, xmax)));
         canvas->LineTo(i, y);
     }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plot/constants.h"
 #include "plot/plot.h"
 
 TEST(T, BelowHalfPiIsTheQuotient) {
@@ -55,8 +54,7 @@ TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
         ymax = height;
         for (std::int32_t const width : {1, 2, 3, 17, 861, 1919, 3839}) {
             for (std::int32_t i = 0; i <= width + 2; ++i) {
-                long double const x = static_cast<long double>(i) / width * plot::pi / 2 * plot::x_scale;
-                auto const xd = static_cast<double>(x);
+                auto const xd = static_cast<double>(column_x(i, width));
                 int const want = round_to_pixel((1.0L - T(xd)) * ymax);
                 if (curve_row(xd) != want && ++mismatches <= 5)
                     ADD_FAILURE() << "ymax " << height << ", column " << i << " of " << width;

@@ -4,18 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <dirent.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>  // environ
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +19,7 @@
 #include <vector>
 
 #include "bench/stats.h"
+#include "tests/support/proc.h"
 
 namespace {
 
@@ -187,49 +183,10 @@ pid_t spawn(const std::string& path) {
 
 // Ends the program (SIGTERM, then SIGKILL after 3 s) and waits for its window to go.
 void stop(Watcher& x, Session& s) {
-    kill(s.pid, SIGTERM);
-    auto const t0 = Clock::now();
-    int status = 0;
-    while (waitpid(s.pid, &status, WNOHANG) == 0) {
-        if (ms_since(t0) > 3000) {
-            kill(s.pid, SIGKILL);
-            waitpid(s.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    proc::stop(s.pid);
     if (s.window != 0)
         x.wait(s, 2000, [&] { return s.window == ~0UL; });
     x.drain(s);
-}
-
-// A field of /proc/<pid>/status in kB.
-long status_kb(pid_t pid, const char* field) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    std::size_t const n = std::strlen(field);
-    while (std::getline(f, line))
-        if (line.compare(0, n, field) == 0 && line[n] == ':')
-            return std::strtol(line.c_str() + n + 1, nullptr, 10);
-    return -1;
-}
-
-// Nanoseconds on a CPU so far, summed over the program's threads.
-double cpu_ns(pid_t pid) {
-    std::string const dir = "/proc/" + std::to_string(pid) + "/task";
-    double total = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* t = readdir(d)) {
-            if (t->d_name[0] == '.')
-                continue;
-            std::ifstream f(dir + "/" + t->d_name + "/schedstat");
-            double ns = 0;
-            if (f >> ns)
-                total += ns;
-        }
-        closedir(d);
-    }
-    return total;
 }
 
 // Starts the program and waits for its first frame; the time from exec to it, or throws.
@@ -271,19 +228,20 @@ void clicks(Watcher& x, const Program& p, int n, Results& r) {
     for (int i = 0; i < n; ++i) {
         r.click.push_back(click_once(x, s));
         if (i == 0) {
-            r.hwm_small.push_back(static_cast<double>(status_kb(s.pid, "VmHWM")) / 1024);
-            rss_first = status_kb(s.pid, "VmRSS");
+            r.hwm_small.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
+            rss_first = proc::status_field(s.pid, "VmRSS");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    r.growth.push_back(static_cast<double>(status_kb(s.pid, "VmRSS") - rss_first) / (n > 1 ? n - 1 : 1));
+    r.growth.push_back(static_cast<double>(proc::status_field(s.pid, "VmRSS") - rss_first) / (n > 1 ? n - 1 : 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    double const cpu0 = cpu_ns(s.pid);
-    long const w0 = status_kb(s.pid, "voluntary_ctxt_switches") + status_kb(s.pid, "nonvoluntary_ctxt_switches");
+    auto const cpu0 = proc::cpu_ns(s.pid);
+    long const w0 =
+        proc::status_field(s.pid, "voluntary_ctxt_switches") + proc::status_field(s.pid, "nonvoluntary_ctxt_switches");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    r.idle_cpu.push_back((cpu_ns(s.pid) - cpu0) / 1e6);
-    r.idle_wakeups.push_back(static_cast<double>(status_kb(s.pid, "voluntary_ctxt_switches") +
-                                                 status_kb(s.pid, "nonvoluntary_ctxt_switches") - w0));
+    r.idle_cpu.push_back(static_cast<double>(proc::cpu_ns(s.pid) - cpu0) / 1e6);
+    r.idle_wakeups.push_back(static_cast<double>(proc::status_field(s.pid, "voluntary_ctxt_switches") +
+                                                 proc::status_field(s.pid, "nonvoluntary_ctxt_switches") - w0));
     stop(x, s);
 }
 
@@ -296,7 +254,7 @@ void big(Watcher& x, const Program& p, Results& r) {
     if (x.picture(s, 5000) < 0 || s.w != 3840 || s.h != 2160)
         throw std::runtime_error(p.name + ": no frame at 3840 x 2160");
     click_once(x, s);
-    r.hwm_big.push_back(static_cast<double>(status_kb(s.pid, "VmHWM")) / 1024);
+    r.hwm_big.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
     stop(x, s);
 }
 

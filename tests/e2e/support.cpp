@@ -1,10 +1,8 @@
 // The harness's parts that need no X server: images, waiting, and child processes
-// (fork and exec, read through /proc, stopped by PID).
-#include <dirent.h>
+// (fork and exec here; waiting, stopping and /proc shared with the benchmarks).
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/proc.h"
 
 namespace e2e {
 
@@ -162,16 +161,8 @@ Process::~Process() {
 }
 
 std::optional<int> Process::wait_exit(Ms timeout) {
-    if (m_status)
-        return m_status;
-    wait_until(
-        [this] {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = status;
-            return m_status.has_value();
-        },
-        timeout);
+    if (!m_status)
+        m_status = proc::wait_exit(m_pid, timeout);
     return m_status;
 }
 
@@ -182,67 +173,28 @@ bool Process::running() {
 void Process::stop() {
     if (m_pid <= 0 || m_status)
         return;
-    ::kill(m_pid, SIGTERM);
-    if (!wait_exit(3s)) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_status = status;
-    }
+    m_status = proc::stop(m_pid);
 }
 
 std::uint64_t Process::cpu_ns() const {
-    // schedstat counts nanoseconds per thread; where the kernel keeps none, /proc/PID/stat
-    // has the whole process in clock ticks.
-    std::string const proc = "/proc/" + std::to_string(m_pid);
-    std::uint64_t total = 0;
-    bool all_read = true;
-    DIR* d = ::opendir((proc + "/task").c_str());
-    if (d == nullptr)
-        fail("cannot read " + proc + "/task");
-    while (dirent const* e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream f(proc + "/task/" + e->d_name + "/schedstat");
-        std::uint64_t ns = 0;
-        if (f >> ns)
-            total += ns;
-        else
-            all_read = false;
-    }
-    ::closedir(d);
-    if (all_read)
-        return total;
-    std::ifstream f(proc + "/stat");
-    std::string line;
-    std::getline(f, line);
-    // Fields after the command name in parentheses; utime and stime are the 12th and 13th.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    std::uint64_t ticks = 0;
-    for (int i = 1; i <= 13 && rest >> field; ++i)
-        if (i >= 12)
-            ticks += std::stoull(field);
-    return ticks * 1'000'000'000u / static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
+    return proc::cpu_ns(m_pid);
 }
 
 namespace {
-std::uint64_t statm_field(pid_t pid, int index) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
-    std::uint64_t v = 0;
-    for (int i = 0; i <= index; ++i)
-        if (!(f >> v))
-            fail("cannot read statm");
-    return v * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+std::uint64_t status_bytes(pid_t pid, const char* field) {
+    long const kib = proc::status_field(pid, field);
+    if (kib < 0)
+        fail(std::string("cannot read ") + field);
+    return static_cast<std::uint64_t>(kib) * 1024;
 }
 }  // namespace
 
 std::uint64_t Process::resident_bytes() const {
-    return statm_field(m_pid, 1);
+    return status_bytes(m_pid, "VmRSS");
 }
 
 std::uint64_t Process::virtual_bytes() const {
-    return statm_field(m_pid, 0);
+    return status_bytes(m_pid, "VmSize");
 }
 
 void Process::limit_address_space(std::uint64_t bytes) const {

@@ -139,7 +139,7 @@ TEST(Fault, AFloodOfClicksAndResizesLeavesItResponsiveAndGrowsNoMemory) {
         x.click(app.window(), 20, 20);
         x.sync();
         bool const answered = wait_until([&] { return app.capture().crop(861, 719) == cleared; }, 30s);
-        EXPECT_TRUE(answered) << app.capture().crop(861, 719).first_difference(cleared);
+        EXPECT_TRUE(answered) << mismatch(app.capture().crop(861, 719), cleared);
         EXPECT_TRUE(app.process().running());
         return answered;
     };
@@ -185,9 +185,9 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     // The program goes on: no bitmap was made, so a click at a size that fits makes one.
     Image const empty = app.resize(862, 720);
     ASSERT_EQ(empty.width, 862) << app.output();
-    EXPECT_EQ(empty.first_difference(predicted({})), "");
+    EXPECT_EQ(mismatch(empty, predicted({})), "");
     Image const drawn = app.click();
-    EXPECT_EQ(drawn.first_difference(predicted({click_step})), "");
+    EXPECT_EQ(mismatch(drawn, predicted({click_step})), "");
     EXPECT_TRUE(app.process().running());
     // Where painting at 20000 x 20000 failed, more than once (on the resize, and after the
     // box), it was reported once.

@@ -51,6 +51,12 @@ struct Image {
     friend bool operator==(const Image&, const Image&) = default;
 };
 
+// "" when `actual` is `expected`. Otherwise the first difference, and the paths of the
+// actual, expected and difference pictures (PPM) it wrote into the running test's folder
+// under the e2e output folder; the difference is magenta where they differ (a size
+// mismatch included) and the expected picture, faded, where they match.
+[[nodiscard]] std::string mismatch(const Image& actual, const Image& expected);
+
 // What the program shows after this sequence, computed by the same program on the
 // scripted backend: the window starts at its designed size, each step is a resize
 // (width, height) or, for {0, 0}, a click.

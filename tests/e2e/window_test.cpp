@@ -55,13 +55,13 @@ TEST_F(Window, AClickDrawsThePlotAndASecondClickDrawsTheSamePixels) {
         EXPECT_EQ(first.at(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
     EXPECT_EQ(colours(first), (std::set<Rgb>{white, black, red, blue}));
     // Every pixel as the program computes it.
-    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
+    EXPECT_EQ(mismatch(first, predicted({click_step})), "");
 
     if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
         first.save_ppm(path);
 
     Image const second = app.click(10, 700, false);
-    EXPECT_EQ(second.first_difference(first), "");
+    EXPECT_EQ(mismatch(second, first), "");
 }
 
 TEST_F(Window, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
@@ -82,8 +82,7 @@ TEST_F(Window, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
         Image const after = t.click(0, 0);
         ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
         EXPECT_FALSE(colours(after).contains(btnface)) << s.width << "x" << s.height;
-        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
-            << s.width << "x" << s.height;
+        EXPECT_EQ(mismatch(after, predicted({{s.width, s.height}, click_step})), "") << s.width << "x" << s.height;
     }
 }
 
@@ -103,7 +102,7 @@ TEST_F(Window, AfterTheFirstClickTheBitmapKeepsItsSize) {
         }
     }
     EXPECT_NE(large.crop(862, 720).first_difference(designed), "") << "not drawn at the new scale";
-    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}, click_step})), "");
+    EXPECT_EQ(mismatch(large, predicted({click_step, {1100, 900}, click_step})), "");
 
     // Shrunk, clicked, restored: the larger drawing reappears outside the small plot,
     // apart from the dot pairs the small plot puts to the right of its own width.
@@ -118,10 +117,9 @@ TEST_F(Window, AfterTheFirstClickTheBitmapKeepsItsSize) {
             if (x >= 400 || y >= 300)
                 changed_outside += restored.at(x, y) != large.at(x, y) ? 1 : 0;
     EXPECT_LT(changed_outside, 22 * 2 * 25);
-    EXPECT_EQ(restored.crop(400, 300).first_difference(small), "");
-    EXPECT_EQ(
-        restored.first_difference(predicted({click_step, {1100, 900}, click_step, {400, 300}, click_step, {862, 720}})),
-        "");
+    EXPECT_EQ(mismatch(restored.crop(400, 300), small), "");
+    EXPECT_EQ(mismatch(restored, predicted({click_step, {1100, 900}, click_step, {400, 300}, click_step, {862, 720}})),
+              "");
 }
 
 TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
@@ -138,12 +136,12 @@ TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
     WindowId const cover = x.cover(300, 200, 400, 300);
     EXPECT_EQ(x.capture_screen(192 + 400, 107 + 300, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
     x.uncover(cover);
-    EXPECT_TRUE(wait_until(unchanged)) << app.capture().first_difference(shown);
+    EXPECT_TRUE(wait_until(unchanged)) << mismatch(app.capture(), shown);
 
     x.unmap(app.window());
     EXPECT_FALSE(x.geometry(app.window()).viewable);
     x.map(app.window());
-    EXPECT_TRUE(wait_until(unchanged)) << app.capture().first_difference(shown);
+    EXPECT_TRUE(wait_until(unchanged)) << mismatch(app.capture(), shown);
 }
 
 TEST_F(Window, ClosedThroughTheWindowManagerProtocolItExitsWithZero) {

@@ -41,14 +41,17 @@ std::string temp_path(const std::string& what) {
 }
 }  // namespace
 
-XServer::XServer() {
+// A screen large enough for every window the tests make.
+XServer::XServer() : XServer("2400x1800x24") {}
+
+XServer::XServer(const std::string& screen, const std::vector<std::string>& options, const std::string& cookie) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         fail("pipe failed");
-    // A screen large enough for every window the tests make; -displayfd picks a free number.
-    m_process = std::make_unique<Process>(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0",
-                                                                   "2400x1800x24", "-nolisten", "tcp", "-noreset"},
-                                          inherited_environment(), "/dev/null", fds[1]);
+    // -displayfd picks a free number.
+    std::vector<std::string> argv{XVFB, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    m_process = std::make_unique<Process>(argv, inherited_environment(), "/dev/null", fds[1]);
     ::close(fds[1]);
     std::string number;
     auto const end = std::chrono::steady_clock::now() + patience;
@@ -67,7 +70,13 @@ XServer::XServer() {
         fail("Xvfb did not start");
     m_display = ":" + number;
     XSetErrorHandler(ignore_x_error);
+    static char cookie_name[] = "MIT-MAGIC-COOKIE-1";
+    if (!cookie.empty())
+        XSetAuthorization(cookie_name, sizeof cookie_name - 1, const_cast<char*>(cookie.data()),
+                          static_cast<int>(cookie.size()));
     m_dpy = XOpenDisplay(m_display.c_str());
+    if (!cookie.empty())
+        XSetAuthorization(nullptr, 0, nullptr, 0);
     if (m_dpy == nullptr)
         fail("cannot connect to " + m_display);
     int ev = 0;
@@ -78,7 +87,7 @@ XServer::XServer() {
         fail("the server has no XTest");
     // Where a window has not painted itself, the screen shows the marker.
     Display* d = display_of(m_dpy);
-    XSetWindowBackground(d, DefaultRootWindow(d), marker);
+    XSetWindowBackground(d, DefaultRootWindow(d), pixel_of(marker));
     XClearWindow(d, DefaultRootWindow(d));
     XSync(d, False);
 }
@@ -179,24 +188,92 @@ Image XServer::capture_screen(int x, int y, int width, int height) {
     return capture(DefaultRootWindow(display_of(m_dpy)), width, height, x, y);
 }
 
+namespace {
+
+// A colour channel of a true-colour pixel value, scaled to 8 bits.
+Rgb channel(unsigned long v, unsigned long mask) {
+    if (mask == 0)
+        return Rgb{0};
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        v >>= 1;
+    }
+    return static_cast<Rgb>((v & mask) * 255 / mask);
+}
+
+Rgb rgb_of(const XColor& c) {
+    return Rgb{c.red} >> 8 << 16 | Rgb{c.green} >> 8 << 8 | Rgb{c.blue} >> 8;
+}
+
+}  // namespace
+
+unsigned long XServer::pixel_of(Rgb colour) {
+    Display* d = display_of(m_dpy);
+    Visual const* v = DefaultVisual(d, DefaultScreen(d));
+    // A DirectColor program maps each channel straight through its own colour map, so the
+    // marker it is painted with and the colours it shows follow the masks as TrueColor does.
+    if (v->c_class == TrueColor || v->c_class == DirectColor) {
+        auto const scale = [](Rgb c, unsigned long mask) {
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            return ((c * (mask >> shift) + 127) / 255) << shift;
+        };
+        return scale(colour >> 16 & 0xFF, v->red_mask) | scale(colour >> 8 & 0xFF, v->green_mask) |
+               scale(colour & 0xFF, v->blue_mask);
+    }
+    XColor c{};
+    c.red = static_cast<unsigned short>((colour >> 16 & 0xFF) * 257);
+    c.green = static_cast<unsigned short>((colour >> 8 & 0xFF) * 257);
+    c.blue = static_cast<unsigned short>((colour & 0xFF) * 257);
+    XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &c);
+    return c.pixel;
+}
+
+Rgb XServer::shown(Rgb colour) {
+    Display* d = display_of(m_dpy);
+    Visual const* v = DefaultVisual(d, DefaultScreen(d));
+    unsigned long const p = pixel_of(colour);
+    if (v->c_class == TrueColor || v->c_class == DirectColor)
+        return channel(p, v->red_mask) << 16 | channel(p, v->green_mask) << 8 | channel(p, v->blue_mask);
+    XColor c{};
+    c.pixel = p;
+    XQueryColor(d, DefaultColormap(d, DefaultScreen(d)), &c);
+    return rgb_of(c);
+}
+
 Image XServer::capture(WindowId w, int width, int height, int x0, int y0) {
     Display* d = display_of(m_dpy);
     if (width <= 0 || height <= 0)
+        return {};
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) == 0)
         return {};
     XImage* img =
         XGetImage(d, w, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (img == nullptr)
         return {};
-    // The raw pixel values, which on a 24-bit visual carry the colour in these masks.
-    auto channel = [](unsigned long v, unsigned long mask) {
-        if (mask == 0)
-            return Rgb{0};
-        while ((mask & 1) == 0) {
-            mask >>= 1;
-            v >>= 1;
-        }
-        return static_cast<Rgb>((v & mask) * 255 / mask);
-    };
+    if (a.visual->c_class != TrueColor) {
+        // Pixel values index the window's colour map: ask the server what each one shows.
+        std::vector<XColor> cells;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                cells.push_back(XColor{XGetPixel(img, x, y), 0, 0, 0, 0, 0});
+        std::vector<XColor> unique = cells;
+        auto const by_pixel = [](const XColor& l, const XColor& r) { return l.pixel < r.pixel; };
+        std::sort(unique.begin(), unique.end(), by_pixel);
+        unique.erase(std::unique(unique.begin(), unique.end(),
+                                 [](const XColor& l, const XColor& r) { return l.pixel == r.pixel; }),
+                     unique.end());
+        XQueryColors(d, a.colormap, unique.data(), static_cast<int>(unique.size()));
+        XDestroyImage(img);
+        Image out{width, height, {}};
+        out.pixels.reserve(cells.size());
+        for (XColor const& c : cells)
+            out.pixels.push_back(rgb_of(*std::lower_bound(unique.begin(), unique.end(), c, by_pixel)));
+        return out;
+    }
+    // The raw pixel values, which on a true-colour visual carry the colour in these masks.
     Image out{width, height, {}};
     out.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -213,7 +290,7 @@ Image XServer::capture(WindowId w, int width, int height, int x0, int y0) {
 void XServer::paint_marker(WindowId w, int width, int height) {
     Display* d = display_of(m_dpy);
     GC gc = XCreateGC(d, w, 0, nullptr);
-    XSetForeground(d, gc, marker);
+    XSetForeground(d, gc, pixel_of(marker));
     XFillRectangle(d, w, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFreeGC(d, gc);
     XSync(d, False);
@@ -268,7 +345,7 @@ WindowId XServer::cover(int x, int y, int width, int height) {
     Display* d = display_of(m_dpy);
     XSetWindowAttributes a{};
     a.override_redirect = True;
-    a.background_pixel = 0x00FF00;
+    a.background_pixel = pixel_of(0x00FF00);
     Window const w =
         XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
@@ -305,6 +382,18 @@ void XServer::send_delete_window(WindowId w) {
     XSync(d, False);
 }
 
+void XServer::redirect_as_stopped_window_manager() {
+    Display* d = display_of(m_dpy);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+    XSync(d, False);
+}
+
+bool XServer::map_requested() {
+    Display* d = display_of(m_dpy);
+    XEvent e{};
+    return XCheckTypedEvent(d, MapRequest, &e) != 0;
+}
+
 void XServer::flush() {
     XFlush(display_of(m_dpy));
 }
@@ -314,8 +403,9 @@ void XServer::sync() {
 }
 
 namespace {
-bool has_marker(const Image& img) {
-    return std::find(img.pixels.begin(), img.pixels.end(), marker) != img.pixels.end();
+// `shown` is the marker as the screen shows it.
+bool has_marker(const Image& img, Rgb shown) {
+    return std::find(img.pixels.begin(), img.pixels.end(), shown) != img.pixels.end();
 }
 
 std::vector<std::string> tplot_environment(const std::string& display) {
@@ -340,7 +430,7 @@ Tplot::Tplot(XServer& server, Streams streams) : m_server(&server), m_output_pat
         if (m_window == 0)
             return false;
         Image const img = capture();
-        return img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+        return img.width > 0 && img.at(0, 0) == m_server->shown(btnface) && !has_marker(img, m_server->shown(marker));
     });
     if (!shown) {
         std::string const out = output();
@@ -383,7 +473,8 @@ Image Tplot::after_repaint(const std::function<void()>& action, int width, int h
             if (m_server->geometry(m_window).width != width || m_server->geometry(m_window).height != height)
                 return false;
             shown = m_server->capture(m_window, width, height);
-            return shown.width == width && !has_marker(shown) && (before == nullptr || shown != *before);
+            return shown.width == width && !has_marker(shown, m_server->shown(marker)) &&
+                   (before == nullptr || shown != *before);
         },
         timeout);
     return painted ? shown : Image{};

@@ -111,6 +111,10 @@ using WindowId = unsigned long;
 class XServer {
 public:
     XServer();
+    // A screen other than the default 2400x1800x24 ("WxHxDEPTH"), further Xvfb options, and
+    // the MIT-MAGIC-COOKIE-1 (16 bytes) the test's own connection shows, if the server asks.
+    explicit XServer(const std::string& screen, const std::vector<std::string>& options = {},
+                     const std::string& cookie = "");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -140,6 +144,10 @@ public:
     // The window's title from WM_NAME and from _NET_WM_NAME (UTF-8).
     [[nodiscard]] std::pair<std::string, std::string> titles(WindowId w);
 
+    // What the screen shows for `colour`: the nearest its visual can show, which is the
+    // colour itself at 24 bits and more, and in the colour cells a program can allocate.
+    [[nodiscard]] Rgb shown(Rgb colour);
+
     // The window's pixels, width x height from its top-left corner; empty if it cannot be read.
     [[nodiscard]] Image capture(WindowId w, int width, int height, int x0 = 0, int y0 = 0);
     // What the screen shows there, whichever window it belongs to.
@@ -165,11 +173,18 @@ public:
     void destroy(WindowId w);
     // What a window manager sends when the user closes the window.
     void send_delete_window(WindowId w);
+    // Takes the window manager's part and then does nothing, as a stopped window manager
+    // would: windows asking to be mapped stay unmapped. True once one asked.
+    void redirect_as_stopped_window_manager();
+    [[nodiscard]] bool map_requested();
     // Sends the queued requests, without waiting for their replies.
     void flush();
     void sync();
 
 private:
+    // The pixel value that shows `colour` on the default visual.
+    unsigned long pixel_of(Rgb colour);
+
     std::unique_ptr<Process> m_process;
     std::string m_display;
     void* m_dpy = nullptr;  // Display*

@@ -46,8 +46,8 @@ public:
     void hold(EventPtr event) { m_held.push_back(std::move(event)); }
     // Puts events back ahead of those held: they arrived before them.
     void hold_first(std::deque<EventPtr> events) {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            m_held.push_front(std::move(*it));
+        for (; !events.empty(); events.pop_back())
+            m_held.push_front(std::move(events.back()));
     }
 
     // Throws forms::FatalError when the connection is broken.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,152 +81,213 @@ void draw_text(xcb_connection_t* c, xcb_window_t w, xcb_gcontext_t gc, int x, in
     }
 }
 
-}  // namespace
+struct Font {
+    xcb_font_t id = 0;
+    int ascent = 0;
+    int line_height = 0;
+    int char_width = 1;
+};
 
-bool show_box(BoxOwner& owner, std::string_view title, std::string_view text) {
-    Connection& x = owner.connection;
-    xcb_connection_t* const c = x.get();
-    xcb_screen_t const& screen = x.screen();
-
-    xcb_font_t const font = xcb_generate_id(c);
-    static constexpr char font_name[] = "fixed";
-    xcb_void_cookie_t const opened = xcb_open_font_checked(c, font, sizeof font_name - 1, font_name);
-    xcb_query_font_cookie_t const queried = xcb_query_font(c, font);
+// The server's "fixed" font and its metrics; none when the server has no such font.
+std::optional<Font> open_fixed_font(xcb_connection_t* c) {
+    Font f;
+    f.id = xcb_generate_id(c);
+    static constexpr char name[] = "fixed";
+    xcb_void_cookie_t const opened = xcb_open_font_checked(c, f.id, sizeof name - 1, name);
+    xcb_query_font_cookie_t const queried = xcb_query_font(c, f.id);
     if (xcb_generic_error_t* const e = xcb_request_check(c, opened)) {
         std::free(e);
         std::free(xcb_query_font_reply(c, queried, nullptr));
-        return false;
+        return std::nullopt;
     }
     xcb_query_font_reply_t* const metrics = xcb_query_font_reply(c, queried, nullptr);
     if (metrics == nullptr) {
-        xcb_close_font(c, font);
-        return false;
+        xcb_close_font(c, f.id);
+        return std::nullopt;
     }
-    int const ascent = metrics->font_ascent;
-    int const line_height = metrics->font_ascent + metrics->font_descent;
-    int const char_width = std::max<int>(metrics->max_bounds.character_width, 1);
+    f.ascent = metrics->font_ascent;
+    f.line_height = metrics->font_ascent + metrics->font_descent;
+    f.char_width = std::max<int>(metrics->max_bounds.character_width, 1);
     std::free(metrics);
-    std::vector<xcb_keycode_t> const keys = dismiss_keys(c);
+    return f;
+}
 
-    // Layout: the text's lines, then the button centred below them.
-    auto const lines = lines_of(text);
+// The box's size and place, and its button's place inside it.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int button_x = 0;
+    int button_y = 0;
+
+    [[nodiscard]] bool on_button(int x, int y) const {
+        return x >= button_x && x < button_x + button_width && y >= button_y && y < button_y + button_height;
+    }
+};
+
+// The text's lines, then the button centred below them; the whole centred on the main
+// window, or on the screen where the main window's centre is off it.
+Layout lay_out(const BoxOwner& owner, const Font& font, const std::vector<std::string_view>& lines) {
+    xcb_connection_t* const c = owner.connection.get();
+    xcb_screen_t const& screen = owner.connection.screen();
+    int const sw = screen.width_in_pixels;
+    int const sh = screen.height_in_pixels;
     std::size_t longest = 0;
     for (auto l : lines)
         longest = std::max(longest, l.size());
-    int const width = std::clamp(static_cast<int>(longest) * char_width + 2 * margin, min_width,
-                                 std::max<int>(screen.width_in_pixels, min_width));
-    int const height = margin + static_cast<int>(lines.size()) * line_height + margin + button_height + margin;
-    int const bx = (width - button_width) / 2;
-    int const by = height - margin - button_height;
-
-    // Centred on the main window, or on the screen where the main window's centre is off it.
+    Layout l;
+    l.width = std::clamp(static_cast<int>(longest) * font.char_width + 2 * margin, min_width, std::max(sw, min_width));
+    l.height = margin + static_cast<int>(lines.size()) * font.line_height + margin + button_height + margin;
+    l.button_x = (l.width - button_width) / 2;
+    l.button_y = l.height - margin - button_height;
     Geometry const o = main_origin(c, owner.main, screen.root);
     int cx = o.x + owner.main_width / 2;
     int cy = o.y + owner.main_height / 2;
-    if (cx < 0 || cy < 0 || cx >= screen.width_in_pixels || cy >= screen.height_in_pixels) {
-        cx = screen.width_in_pixels / 2;
-        cy = screen.height_in_pixels / 2;
+    bool const off_screen = cx < 0 || cy < 0 || cx >= sw || cy >= sh;
+    if (off_screen) {
+        cx = sw / 2;
+        cy = sh / 2;
     }
-    int const left = std::clamp(cx - width / 2, 0, std::max(0, screen.width_in_pixels - width));
-    int const top = std::clamp(cy - height / 2, 0, std::max(0, screen.height_in_pixels - height));
+    l.left = std::clamp(cx - l.width / 2, 0, std::max(0, sw - l.width));
+    l.top = std::clamp(cy - l.height / 2, 0, std::max(0, sh - l.height));
+    return l;
+}
 
-    xcb_window_t const box = xcb_generate_id(c);
-    std::uint32_t const values[] = {owner.face, 0,
-                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-                                        XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, box, screen.root, static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
-    set_predefined_properties(c, box, title, left, top, width, height, true);
-    set_interned_properties(c, box, owner.atoms, title);
-    set_cardinals(c, box, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner.main, 1);
-    set_cardinals(c, box, owner.atoms.net_wm_window_type, XCB_ATOM_ATOM, &owner.atoms.net_wm_window_type_dialog, 1);
-    xcb_gcontext_t const gc = xcb_generate_id(c);
-    std::uint32_t const gc_values[] = {owner.text, owner.face, font, 0};
-    xcb_create_gc(c, gc, box, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | XCB_GC_FONT | XCB_GC_GRAPHICS_EXPOSURES,
-                  gc_values);
-    xcb_map_window(c, box);
+class Box {
+public:
+    Box(BoxOwner& owner, const Font& font, std::string_view title, std::string_view text)
+        : m_owner(owner),
+          m_c(owner.connection.get()),
+          m_font(font),
+          m_lines(lines_of(text)),
+          m_layout(lay_out(owner, font, m_lines)),
+          m_keys(dismiss_keys(m_c)) {
+        xcb_screen_t const& screen = owner.connection.screen();
+        m_window = xcb_generate_id(m_c);
+        std::uint32_t const values[] = {owner.face, 0,
+                                        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
+                                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                            XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        Layout const& l = m_layout;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen.root, static_cast<std::int16_t>(l.left),
+                          static_cast<std::int16_t>(l.top), static_cast<std::uint16_t>(l.width),
+                          static_cast<std::uint16_t>(l.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
+        set_predefined_properties(m_c, m_window, title, l.left, l.top, l.width, l.height, true);
+        set_interned_properties(m_c, m_window, owner.atoms, title);
+        set_cardinals(m_c, m_window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner.main, 1);
+        set_cardinals(m_c, m_window, owner.atoms.net_wm_window_type, XCB_ATOM_ATOM,
+                      &owner.atoms.net_wm_window_type_dialog, 1);
+        m_gc = xcb_generate_id(m_c);
+        std::uint32_t const gc_values[] = {owner.text, owner.face, font.id, 0};
+        xcb_create_gc(m_c, m_gc, m_window,
+                      XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | XCB_GC_FONT | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
+        xcb_map_window(m_c, m_window);
+    }
 
-    auto const draw = [&] {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            draw_text(c, box, gc, margin, margin + ascent + static_cast<int>(i) * line_height, char_width, lines[i]);
-        xcb_rectangle_t const frame{static_cast<std::int16_t>(bx), static_cast<std::int16_t>(by), button_width - 1,
-                                    button_height - 1};
-        xcb_poly_rectangle(c, box, gc, 1, &frame);
-        draw_text(c, box, gc, bx + (button_width - 2 * char_width) / 2, by + (button_height - line_height) / 2 + ascent,
-                  char_width, "OK");
-    };
-    auto const on_button = [&](int px, int py) {
-        return px >= bx && px < bx + button_width && py >= by && py < by + button_height;
-    };
+    ~Box() {
+        xcb_destroy_window(m_c, m_window);
+        xcb_free_gc(m_c, m_gc);
+    }
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
 
-    // Held for the loop: what the main window receives meanwhile, apart from input.
-    std::deque<EventPtr> later;
-    bool pressed = false;
-    bool done = false;
-    while (!done) {
-        EventPtr e = x.next(true);
+    // Handles one event; true when it dismissed the box. What belongs to the loop goes
+    // to `later`.
+    bool handle(EventPtr e, std::deque<EventPtr>& later) {
         std::uint8_t const type = e->response_type & 0x7F;
         if (type == 0)
-            x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
-        if (owner.answer_ping(*e))
-            continue;
+            m_owner.connection.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+        if (m_owner.answer_ping(*e))
+            return false;
         switch (type) {
-        case XCB_EXPOSE: {
-            auto const& ex = reinterpret_cast<const xcb_expose_event_t&>(*e);
-            if (ex.window == box && ex.count == 0)
-                draw();
-            else if (ex.window == owner.main)
-                owner.repaint_main({ex.x, ex.y, ex.x + ex.width, ex.y + ex.height});
-            else
-                later.push_back(std::move(e));
-            break;
-        }
+        case XCB_EXPOSE: expose(reinterpret_cast<const xcb_expose_event_t&>(*e)); return false;
         case XCB_KEY_PRESS: {
             auto const& k = reinterpret_cast<const xcb_key_press_event_t&>(*e);
-            if (k.event == box && std::find(keys.begin(), keys.end(), k.detail) != keys.end())
-                done = true;
-            break;
+            return k.event == m_window && std::find(m_keys.begin(), m_keys.end(), k.detail) != m_keys.end();
         }
         case XCB_BUTTON_PRESS:
-        case XCB_BUTTON_RELEASE: {
-            auto const& b = reinterpret_cast<const xcb_button_press_event_t&>(*e);
-            // Clicks on the main window are dropped: the box is modal.
-            if (b.event != box || b.detail != 1)
-                break;
-            if (type == XCB_BUTTON_PRESS)
-                pressed = on_button(b.event_x, b.event_y);
-            else if (pressed && on_button(b.event_x, b.event_y))
-                done = true;
-            break;
-        }
+        case XCB_BUTTON_RELEASE: return button(reinterpret_cast<const xcb_button_press_event_t&>(*e), type);
         case XCB_CLIENT_MESSAGE: {
             auto const& m = reinterpret_cast<const xcb_client_message_event_t&>(*e);
-            if (m.window == box) {
-                done = m.type == owner.atoms.wm_protocols && m.data.data32[0] == owner.atoms.wm_delete_window;
-                break;
+            if (m.window != m_window) {
+                later.push_back(std::move(e));
+                return false;
             }
-            later.push_back(std::move(e));
-            break;
+            return m.type == m_owner.atoms.wm_protocols && m.data.data32[0] == m_owner.atoms.wm_delete_window;
         }
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
         case XCB_REPARENT_NOTIFY:
-        case XCB_CONFIGURE_NOTIFY: {
+        case XCB_CONFIGURE_NOTIFY:
             // The box's own structure events concern nobody else.
-            auto const& s = reinterpret_cast<const xcb_map_notify_event_t&>(*e);
-            if (s.window != box)
+            if (reinterpret_cast<const xcb_map_notify_event_t&>(*e).window != m_window)
                 later.push_back(std::move(e));
-            break;
-        }
-        default: later.push_back(std::move(e)); break;
+            return false;
+        default: later.push_back(std::move(e)); return false;
         }
     }
-    xcb_destroy_window(c, box);
-    xcb_free_gc(c, gc);
-    xcb_close_font(c, font);
-    x.hold_first(std::move(later));
+
+private:
+    void expose(const xcb_expose_event_t& ex) {
+        if (ex.window == m_window && ex.count == 0)
+            draw();
+        else if (ex.window == m_owner.main)
+            m_owner.repaint_main({ex.x, ex.y, ex.x + ex.width, ex.y + ex.height});
+    }
+
+    // Clicks on the main window are dropped: the box is modal.
+    bool button(const xcb_button_press_event_t& b, std::uint8_t type) {
+        if (b.event != m_window || b.detail != 1)
+            return false;
+        bool const on = m_layout.on_button(b.event_x, b.event_y);
+        if (type == XCB_BUTTON_PRESS) {
+            m_pressed = on;
+            return false;
+        }
+        return m_pressed && on;
+    }
+
+    void draw() {
+        Layout const& l = m_layout;
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            draw_text(m_c, m_window, m_gc, margin, margin + m_font.ascent + static_cast<int>(i) * m_font.line_height,
+                      m_font.char_width, m_lines[i]);
+        xcb_rectangle_t const frame{static_cast<std::int16_t>(l.button_x), static_cast<std::int16_t>(l.button_y),
+                                    button_width - 1, button_height - 1};
+        xcb_poly_rectangle(m_c, m_window, m_gc, 1, &frame);
+        draw_text(m_c, m_window, m_gc, l.button_x + (button_width - 2 * m_font.char_width) / 2,
+                  l.button_y + (button_height - m_font.line_height) / 2 + m_font.ascent, m_font.char_width, "OK");
+    }
+
+    BoxOwner& m_owner;
+    xcb_connection_t* m_c;
+    Font m_font;
+    std::vector<std::string_view> m_lines;
+    Layout m_layout;
+    std::vector<xcb_keycode_t> m_keys;
+    xcb_window_t m_window = 0;
+    xcb_gcontext_t m_gc = 0;
+    bool m_pressed = false;
+};
+
+}  // namespace
+
+bool show_box(BoxOwner& owner, std::string_view title, std::string_view text) {
+    xcb_connection_t* const c = owner.connection.get();
+    std::optional<Font> const font = open_fixed_font(c);
+    if (!font)
+        return false;
+    // Held for the loop: what the main window receives meanwhile, apart from input.
+    std::deque<EventPtr> later;
+    {
+        Box box(owner, *font, title, text);
+        while (!box.handle(owner.connection.next(true), later)) {
+        }
+    }
+    xcb_close_font(c, font->id);
+    owner.connection.hold_first(std::move(later));
     return true;
 }
 

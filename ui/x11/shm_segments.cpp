@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -47,15 +48,19 @@ Segments::~Segments() {
 
 namespace {
 
-// Faults every page in now, writable, so that later writes find them mapped.
-void populate(std::uint8_t* base, std::size_t bytes) {
+// Faults every page in now, writable: a later write then finds its page mapped, and memory
+// the system cannot give shows here as a failure rather than as SIGBUS at that write.
+bool populate(std::uint8_t* base, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     if (madvise(base, bytes, MADV_POPULATE_WRITE) == 0)
-        return;
+        return true;
+    if (errno != EINVAL)
+        return false;
 #endif
     long const page = sysconf(_SC_PAGESIZE);
     for (std::size_t i = 0; i < bytes; i += static_cast<std::size_t>(page > 0 ? page : 4096))
         base[i] = 0;
+    return true;
 }
 
 bool attach_refused(xcb_connection_t* c, xcb_void_cookie_t cookie) {
@@ -66,49 +71,69 @@ bool attach_refused(xcb_connection_t* c, xcb_void_cookie_t cookie) {
 
 }  // namespace
 
-std::unique_ptr<Segment> Segments::make(std::size_t bytes, bool fault_in) {
+std::unique_ptr<Segment> Segments::make_memfd(std::size_t bytes) {
     xcb_connection_t* const c = m_shared->connection;
+    int const fd = memfd_create("tplot-bitmap", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    void* const p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        close(fd);
+        throw std::bad_alloc();
+    }
+    auto* const base = static_cast<std::uint8_t*>(p);
+    if (!populate(base, bytes)) {
+        munmap(base, bytes);
+        throw std::bad_alloc();
+    }
+    xcb_shm_seg_t const id = xcb_generate_id(c);
+    // libxcb closes the descriptor once it is sent; the mapping keeps the memory.
+    if (!attach_refused(c, xcb_shm_attach_fd_checked(c, id, fd, 1)))
+        return std::make_unique<Segment>(m_shared, id, base, bytes, -1);
+    munmap(base, bytes);
+    return nullptr;
+}
+
+std::unique_ptr<Segment> Segments::make_sysv(std::size_t bytes) {
+    xcb_connection_t* const c = m_shared->connection;
+    int const shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmid < 0)
+        return nullptr;
+    void* const p = shmat(shmid, nullptr, 0);
+    if (reinterpret_cast<std::intptr_t>(p) == -1) {
+        shmctl(shmid, IPC_RMID, nullptr);
+        throw std::bad_alloc();
+    }
+    auto* const base = static_cast<std::uint8_t*>(p);
+    if (!populate(base, bytes)) {
+        shmdt(base);
+        shmctl(shmid, IPC_RMID, nullptr);
+        throw std::bad_alloc();
+    }
+    xcb_shm_seg_t const id = xcb_generate_id(c);
+    bool const refused = attach_refused(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmid), 1));
+    // Marked for removal now: it goes once both sides have detached.
+    shmctl(shmid, IPC_RMID, nullptr);
+    if (!refused)
+        return std::make_unique<Segment>(m_shared, id, base, bytes, shmid);
+    shmdt(base);
+    return nullptr;
+}
+
+std::unique_ptr<Segment> Segments::make(std::size_t bytes) {
     bytes = std::max<std::size_t>(bytes, 1);
     if (m_transport == Transport::Fd) {
-        int const fd = memfd_create("tplot-bitmap", MFD_CLOEXEC);
-        if (fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
-            void* const p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (p == MAP_FAILED) {
-                close(fd);
-                throw std::bad_alloc();
-            }
-            auto* const base = static_cast<std::uint8_t*>(p);
-            if (fault_in)
-                populate(base, bytes);
-            xcb_shm_seg_t const id = xcb_generate_id(c);
-            // libxcb closes the descriptor once it is sent; the mapping keeps the memory.
-            if (!attach_refused(c, xcb_shm_attach_fd_checked(c, id, fd, 1)))
-                return std::make_unique<Segment>(m_shared, id, base, bytes, -1);
-            munmap(base, bytes);
-        } else if (fd >= 0) {
-            close(fd);
-        }
+        if (auto s = make_memfd(bytes))
+            return s;
         m_transport = Transport::SysV;
     }
     if (m_transport == Transport::SysV) {
-        int const shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (shmid >= 0) {
-            void* const p = shmat(shmid, nullptr, 0);
-            if (p == reinterpret_cast<void*>(-1)) {
-                shmctl(shmid, IPC_RMID, nullptr);
-                throw std::bad_alloc();
-            }
-            auto* const base = static_cast<std::uint8_t*>(p);
-            if (fault_in)
-                populate(base, bytes);
-            xcb_shm_seg_t const id = xcb_generate_id(c);
-            bool const refused = attach_refused(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmid), 1));
-            // Marked for removal now: it goes once both sides have detached.
-            shmctl(shmid, IPC_RMID, nullptr);
-            if (!refused)
-                return std::make_unique<Segment>(m_shared, id, base, bytes, shmid);
-            shmdt(base);
-        }
+        if (auto s = make_sysv(bytes))
+            return s;
         // A server on another machine cannot see our segments: put images through the
         // connection from now on.
         m_transport = Transport::None;
@@ -125,7 +150,7 @@ std::unique_ptr<gfx::PixelMemory> Segments::allocate(std::size_t count) {
     m_spare.reset();
     m_spare_count = 0;
     try {
-        if (auto s = make(count * sizeof(gfx::Pixel), false))
+        if (auto s = make(count * sizeof(gfx::Pixel)))
             return s;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -142,7 +167,7 @@ void Segments::prepare(std::size_t count) {
     // Tried once per size: should it fail, the bitmap asks again when it is made.
     m_spare_count = count;
     try {
-        m_spare = make(count * sizeof(gfx::Pixel), true);
+        m_spare = make(count * sizeof(gfx::Pixel));
     } catch (const std::bad_alloc&) {
         m_spare.reset();
     }

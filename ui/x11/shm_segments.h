@@ -52,9 +52,9 @@ public:
     // else the heap.
     std::unique_ptr<gfx::PixelMemory> allocate(std::size_t count) override;
 
-    // A segment of `bytes`, its pages faulted in when `populate`; none when shared memory is
-    // refused. Throws std::bad_alloc when there is no memory.
-    std::unique_ptr<Segment> make(std::size_t bytes, bool populate);
+    // A segment of `bytes`, its pages faulted in; none when shared memory is refused.
+    // Throws std::bad_alloc when there is no memory.
+    std::unique_ptr<Segment> make(std::size_t bytes);
 
     // Where `bytes` bytes from `p` lie in a live segment: its id and offset.
     struct Place {
@@ -75,6 +75,9 @@ public:
     [[nodiscard]] int bitmaps() const { return m_bitmaps; }
 
 private:
+    std::unique_ptr<Segment> make_memfd(std::size_t bytes);
+    std::unique_ptr<Segment> make_sysv(std::size_t bytes);
+
     std::shared_ptr<Segment::Shared> m_shared;
     Transport m_transport;
     std::unique_ptr<Segment> m_spare;

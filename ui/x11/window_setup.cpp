@@ -54,7 +54,12 @@ void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_
     std::uint32_t const hints[9] = {1u | 2u, 1, 1, 0, 0, 0, 0, 0, 0};
     set_cardinals(c, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints, 9);
     // WM_NORMAL_HINTS: the position and size were chosen on purpose (US and P flags).
-    constexpr std::uint32_t us_position = 1, us_size = 2, p_position = 4, p_size = 8, p_min_size = 16, p_max_size = 32;
+    constexpr std::uint32_t us_position = 1;
+    constexpr std::uint32_t us_size = 2;
+    constexpr std::uint32_t p_position = 4;
+    constexpr std::uint32_t p_size = 8;
+    constexpr std::uint32_t p_min_size = 16;
+    constexpr std::uint32_t p_max_size = 32;
     std::uint32_t size_hints[18] = {};
     size_hints[0] = us_position | us_size | p_position | p_size | (fixed_size ? p_min_size | p_max_size : 0u);
     size_hints[1] = static_cast<std::uint32_t>(x);

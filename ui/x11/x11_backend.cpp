@@ -144,7 +144,7 @@ void X11Backend::choose_colours(const WindowSpec& spec) {
                 std::uint32_t const top = masks[k] >> __builtin_ctz(masks[k]);
                 std::uint32_t const j = std::min(i, top);
                 item.pixel |= j << __builtin_ctz(masks[k]);
-                std::uint16_t const level = static_cast<std::uint16_t>(j * 65535u / top);
+                auto const level = static_cast<std::uint16_t>(j * 65535u / top);
                 (k == 0 ? item.red : k == 1 ? item.green : item.blue) = level;
             }
             item.flags = XCB_COLOR_FLAG_RED | XCB_COLOR_FLAG_GREEN | XCB_COLOR_FLAG_BLUE;
@@ -423,7 +423,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
     if (m_completion != 0 && m_segments.transport() != x11::Transport::None) {
         std::size_t const bytes = line * h;
         if (m_staging == nullptr || m_staging->size() < bytes)
-            m_staging = m_segments.make(bytes, false);
+            m_staging = m_segments.make(bytes);
         if (m_staging != nullptr) {
             fill_rows(m_staging->bytes(), 0, h);
             auto const total = static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_format.bits_per_pixel));

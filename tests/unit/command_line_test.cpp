@@ -94,15 +94,38 @@ TEST(CommandLine, HelpAndVersionAreAnsweredOnOutputWithZeroAndTheProgramNameIsNo
 }
 
 TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithOneLineAndOne) {
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    std::FILE* err = std::tmpfile();
+    // A full disk shows only when the buffer goes out; a stream open for reading refuses the
+    // first write. Only the first has a fixed reason, and only where a device is always full.
+    struct Output {
+        const char* what;
+        std::FILE* stream;
+        std::string reason;  // "" for any
+    };
+    const char* const name = "command_line_test.read_only";
+    std::FILE* made = std::fopen(name, "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    std::vector<Output> outputs = {{"a stream open for reading", std::fopen(name, "r"), ""}};
+    ASSERT_NE(outputs[0].stream, nullptr);
+    if (std::FILE* full = std::fopen("/dev/full", "w")) {
+        outputs.push_back({"a full disk", full, "No space left on device"});
+    }
     const std::vector<const char*> argv = {"tplot", "--help"};
-    const auto status = app::answer_command_line(2, argv.data(), full, err);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(contents(err), "tplot: writing the help failed: No space left on device\n");
-    std::fclose(full);
-    std::fclose(err);
+    const std::string start = "tplot: writing the help failed: ";
+    for (const auto& [what, stream, reason] : outputs) {
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(app::answer_command_line(2, argv.data(), stream, err), 1) << what;
+        const std::string said = contents(err);
+        EXPECT_EQ(said.rfind(start, 0), 0U) << what << ": " << said;
+        EXPECT_GT(said.size(), start.size() + 1) << what << ": no reason given";
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << what << ": " << said;
+        if (!reason.empty()) {
+            EXPECT_EQ(said, start + reason + "\n") << what;
+        }
+        std::fclose(stream);
+        std::fclose(err);
+    }
+    std::remove(name);
 }
 
 }  // namespace

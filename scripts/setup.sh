@@ -9,8 +9,9 @@ set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libsdl2-dev libx11-dev libgtest-dev libstb-dev)
 # xfonts-base: the test server's core fonts, without which SDL cannot show a message box.
+# libclang-rt-14-dev: the sanitizer runtimes the clang sanitizer build links.
 test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
-           clang clang-format clang-tidy desktop-file-utils appstream)
+           clang clang-format clang-tidy libclang-rt-14-dev desktop-file-utils appstream)
 # The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
 # make deb: the build dependencies come from debian/control, through apt-get build-dep.

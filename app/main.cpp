@@ -9,7 +9,8 @@
 #ifdef _WIN32
 #include "ui/win32/win32_backend.h"
 #else
-#include "ui/sdl/sdl_backend.h"
+#include "app/window_system.h"
+#include "ui/wayland/wayland_backend.h"
 #include "ui/x11/x11_backend.h"
 #endif
 
@@ -25,9 +26,12 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
         auto application = app::start(forms::make_win32_backend());
 #else
-        char const* const display = std::getenv("DISPLAY");
-        bool const x11 = display != nullptr && *display != 0;
-        auto application = app::start(x11 ? forms::make_x11_backend() : forms::make_sdl_backend());
+        auto const choice =
+            app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        if (!choice.error.empty())
+            throw forms::FatalError(choice.error);
+        auto application = app::start(choice.system == app::WindowSystem::Wayland ? forms::make_wayland_backend()
+                                                                                   : forms::make_x11_backend());
 #endif
         application->Run();
     } catch (const std::exception& e) {

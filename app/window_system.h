@@ -1,0 +1,21 @@
+// Which window system tplot shows its window on, from the environment it was started in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+enum class WindowSystem { X11, Wayland };
+
+struct WindowSystemChoice {
+    WindowSystem system = WindowSystem::X11;
+    std::string error;  // non-empty when there is nothing to choose from; then `system` means nothing
+};
+
+// TPLOT_BACKEND ("x11" or "wayland") decides where it is set and not empty; otherwise the
+// display that is named (DISPLAY, WAYLAND_DISPLAY; null or empty where unset). With both,
+// Wayland: that is the session, and X11 there is a compatibility server in it.
+WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display);
+
+}  // namespace app

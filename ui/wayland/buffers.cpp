@@ -1,0 +1,104 @@
+// Two wl_shm buffers over memfd memory, each released by the compositor in its own time.
+#include "ui/wayland/buffers.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace forms::wayland {
+
+namespace {
+
+const wl_buffer_listener release_listener = {
+    [](void* data, wl_buffer* /*buffer*/) { static_cast<Buffers::Buffer*>(data)->held = false; },
+};
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string("painting the window failed: ") + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Buffers::~Buffers() {
+    for (Buffer& b : m_buffers)
+        destroy(b);
+}
+
+Buffers::Buffer* Buffers::take(int width, int height) {
+    // Prefer one of the right size, so a paint at an unchanged size makes nothing.
+    for (Buffer& b : m_buffers)
+        if (!b.held && b.buffer != nullptr && b.width == width && b.height == height)
+            return &b;
+    for (Buffer& b : m_buffers) {
+        if (!b.held) {
+            make(b, width, height);
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+gfx::PixelView Buffers::pixels(const Buffer& b) {
+    return {static_cast<gfx::Pixel*>(b.memory), b.width, b.height, b.width};
+}
+
+void Buffers::attach(Buffer& b, wl_surface* surface) {
+    wl_surface_attach(surface, b.buffer, 0, 0);
+    wl_surface_damage_buffer(surface, 0, 0, b.width, b.height);
+    b.held = true;
+}
+
+void Buffers::make(Buffer& b, int width, int height) {
+    destroy(b);
+    std::size_t const stride = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
+    std::size_t const size = stride * static_cast<std::size_t>(height);
+    // The protocol counts bytes in 32-bit signed integers.
+    if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        errno = EFBIG;
+        fail("the window is too large");
+    }
+    int const fd = ::memfd_create("tplot-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        fail("making shared memory");
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        int const e = errno;
+        ::close(fd);
+        errno = e;
+        fail("sizing shared memory");
+    }
+    // The compositor maps the same memory; sealed, it knows the size cannot shrink under it.
+    ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+    void* const memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        int const e = errno;
+        ::close(fd);
+        errno = e;
+        fail("mapping shared memory");
+    }
+    wl_shm_pool* const pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(size));
+    b.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
+                                         WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    ::close(fd);
+    wl_buffer_add_listener(b.buffer, &release_listener, &b);
+    b.memory = memory;
+    b.size = size;
+    b.width = width;
+    b.height = height;
+    b.held = false;
+}
+
+void Buffers::destroy(Buffer& b) {
+    if (b.buffer != nullptr)
+        wl_buffer_destroy(b.buffer);
+    if (b.memory != nullptr)
+        ::munmap(b.memory, b.size);
+    b = {};
+}
+
+}  // namespace forms::wayland

@@ -1,0 +1,47 @@
+// The window's pixels in memory shared with the compositor: two wl_shm buffers, so one
+// can be painted while the compositor still reads the other.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstddef>
+#include <string>
+
+#include "ui/gfx/bitmap.h"
+
+namespace forms::wayland {
+
+class Buffers {
+public:
+    explicit Buffers(wl_shm* shm) : m_shm(shm) {}
+    ~Buffers();
+    Buffers(const Buffers&) = delete;
+    Buffers& operator=(const Buffers&) = delete;
+
+    // A buffer of this size that the compositor has released, made anew where the size
+    // changed; nullptr when both are still held (wait for a release and ask again).
+    // Throws std::runtime_error when the memory cannot be had.
+    struct Buffer;
+    Buffer* take(int width, int height);
+    [[nodiscard]] static gfx::PixelView pixels(const Buffer& b);
+    // Attaches the buffer to the surface; it stays held until the compositor releases it.
+    static void attach(Buffer& b, wl_surface* surface);
+
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        void* memory = nullptr;
+        std::size_t size = 0;
+        int width = 0;
+        int height = 0;
+        bool held = false;  // attached, not yet released by the compositor
+    };
+
+private:
+    void make(Buffer& b, int width, int height);
+    static void destroy(Buffer& b);
+
+    wl_shm* m_shm;
+    Buffer m_buffers[2];
+};
+
+}  // namespace forms::wayland

@@ -1,0 +1,43 @@
+// Client-side decorations through libdecor, loaded only where the compositor draws no
+// title bar of its own: it maps some forty libraries that the plain path never needs.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace forms::wayland {
+
+class Decor {
+public:
+    struct Callbacks {
+        // The compositor proposes a content size (0 where it leaves the choice to us); the
+        // answer is the size the content will have, which the frame then takes.
+        std::function<std::pair<int, int>(int width, int height)> configure;
+        std::function<void()> close;
+        // The frame changed and needs the content surface committed with it.
+        std::function<void()> commit;
+    };
+
+    // Loads libdecor and connects it to `display`; nullptr with `why` set when it cannot.
+    static std::unique_ptr<Decor> load(wl_display* display, std::string& why);
+    ~Decor();
+    Decor(const Decor&) = delete;
+    Decor& operator=(const Decor&) = delete;
+
+    // Gives the surface its frame, title and app id, and maps it.
+    void decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks);
+    // What libdecor reported as broken since the last call, or "".
+    std::string take_error();
+
+    struct Library;
+
+private:
+    explicit Decor(std::unique_ptr<Library> library);
+    std::unique_ptr<Library> m_lib;
+};
+
+}  // namespace forms::wayland

@@ -1,0 +1,451 @@
+// Wayland behind the backend seam: one xdg-shell toplevel on wl_shm buffers, its pointer,
+// configures and close; the compositor's own title bar where it offers one, else libdecor's.
+#include "ui/wayland/wayland_backend.h"
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/wayland/buffers.h"
+#include "ui/wayland/decor.h"
+#include "ui/unix/stop_signal.h"
+#include "ui/wayland/message_box.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace forms {
+
+namespace {
+
+// Matches the desktop entry's name, so the desktop shows our icon beside the window.
+constexpr const char* app_id = "tplot";
+
+std::string display_name() {
+    char const* name = std::getenv("WAYLAND_DISPLAY");
+    return name != nullptr && *name != 0 ? name : "wayland-0";
+}
+
+template <typename T>
+T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
+        std::uint32_t wanted) {
+    return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+class WaylandBackend final : public Backend {
+public:
+    WaylandBackend() : m_name(display_name()) {
+        unix_stop::install();
+        m_display = wl_display_connect(nullptr);
+        if (m_display == nullptr)
+            throw FatalError("cannot connect to Wayland display \"" + m_name + "\": " + std::strerror(errno));
+        m_registry = wl_display_get_registry(m_display);
+        wl_registry_add_listener(m_registry, &s_registry, this);
+        // The globals, then what the seat says it has.
+        roundtrip();
+        std::string missing;
+        for (auto [have, what] : {std::pair{m_compositor != nullptr, "wl_compositor"},
+                                  std::pair{m_shm != nullptr, "wl_shm"}, std::pair{m_wm_base != nullptr, "xdg_wm_base"}})
+            if (!have)
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+        if (!missing.empty())
+            throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
+        roundtrip();
+        m_buffers.emplace(m_shm);
+    }
+
+    ~WaylandBackend() override {
+        if (m_decoration != nullptr)
+            zxdg_toplevel_decoration_v1_destroy(m_decoration);
+        if (m_toplevel != nullptr)
+            xdg_toplevel_destroy(m_toplevel);
+        if (m_xdg_surface != nullptr)
+            xdg_surface_destroy(m_xdg_surface);
+        m_decor.reset();
+        if (m_surface != nullptr)
+            wl_surface_destroy(m_surface);
+        m_buffers.reset();
+        if (m_pointer != nullptr)
+            wl_pointer_destroy(m_pointer);
+        if (m_seat != nullptr)
+            wl_seat_destroy(m_seat);
+        if (m_decoration_manager != nullptr)
+            zxdg_decoration_manager_v1_destroy(m_decoration_manager);
+        if (m_wm_base != nullptr)
+            xdg_wm_base_destroy(m_wm_base);
+        if (m_shm != nullptr)
+            wl_shm_destroy(m_shm);
+        if (m_compositor != nullptr)
+            wl_compositor_destroy(m_compositor);
+        wl_registry_destroy(m_registry);
+        wl_display_flush(m_display);
+        wl_display_disconnect(m_display);
+    }
+
+    WaylandBackend(const WaylandBackend&) = delete;
+    WaylandBackend& operator=(const WaylandBackend&) = delete;
+
+    void open_window(const WindowSpec& window, int& client_width, int& client_height) override {
+        // Wayland lets no client place its window: the designed position is the compositor's to choose.
+        m_width = window.client_width;
+        m_height = window.client_height;
+        m_surface = wl_compositor_create_surface(m_compositor);
+        if (m_decoration_manager == nullptr) {
+            std::string why;
+            m_decor = wayland::Decor::load(m_display, why);
+            if (m_decor == nullptr)
+                std::fprintf(stderr, "tplot: loading libdecor failed: %s; the window has no title bar\n", why.c_str());
+        }
+        if (m_decor != nullptr) {
+            m_decor->decorate(m_surface, window.caption, app_id,
+                              {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
+                               [this] { wl_surface_commit(m_surface); }});
+        } else {
+            m_xdg_surface = xdg_wm_base_get_xdg_surface(m_wm_base, m_surface);
+            xdg_surface_add_listener(m_xdg_surface, &s_xdg_surface, this);
+            m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
+            xdg_toplevel_add_listener(m_toplevel, &s_toplevel, this);
+            xdg_toplevel_set_title(m_toplevel, window.caption.c_str());
+            xdg_toplevel_set_app_id(m_toplevel, app_id);
+            if (m_decoration_manager != nullptr) {
+                m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decoration_manager, m_toplevel);
+                zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+            }
+            wl_surface_commit(m_surface);
+        }
+        // The first configure says the size; the window shows once a buffer follows it.
+        while (!m_configured)
+            wait();
+        m_events.clear();  // the size is returned; no Resized for it
+        client_width = m_width;
+        client_height = m_height;
+    }
+
+    void run(Host& host) override {
+        for (;;) {
+            // Every event of the burst, then one paint.
+            while (!m_events.empty()) {
+                std::vector<Event> burst;
+                burst.swap(m_events);
+                for (Event const& e : burst)
+                    if (!host.handle(e))
+                        return;
+            }
+            bool const asked = host.take_paint();
+            if (asked || m_stale)
+                paint(host);
+            else if (m_commit_due)
+                commit();
+            if (m_events.empty())
+                wait();
+            // SIGTERM or SIGINT: ends the loop as a close does.
+            if (m_stop)
+                return;
+        }
+    }
+
+    std::string present(const Scene& scene) override {
+        if (scene.width < 1 || scene.height < 1)
+            return {};
+        try {
+            wayland::Buffers::Buffer* b = nullptr;
+            // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
+            while ((b = m_buffers->take(scene.width, scene.height)) == nullptr) {
+                wait();
+                if (m_stop)
+                    return {};
+            }
+            scene.compose(wayland::Buffers::pixels(*b));
+            wayland::Buffers::attach(*b, m_surface);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        if (m_width == scene.width && m_height == scene.height)
+            m_stale = false;
+        commit();
+        flush();
+        return {};
+    }
+
+    bool show_message(std::string_view title, std::string_view text) override {
+        std::vector<std::string> const argv = wayland::dialog_command(title, text);
+        if (argv.empty())
+            return false;
+        std::optional<wayland::Dialog> dialog;
+        try {
+            dialog.emplace(argv);
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        // Modal: clicks on the window meanwhile are dropped; the rest waits for the loop,
+        // and the compositor's pings are still answered.
+        m_modal = true;
+        bool shown = false;
+        // A stop ends the dialog with the program.
+        while (!m_stop && !dialog->ended(shown)) {
+            if (dialog->fd() < 0)
+                dialog->wait();
+            else
+                wait(dialog->fd());
+        }
+        m_modal = false;
+        return shown;
+    }
+
+private:
+    // The size the window takes for a configure: the compositor's where it gives one.
+    std::pair<int, int> configure(int width, int height) {
+        int const w = width > 0 ? width : m_width;
+        int const h = height > 0 ? height : m_height;
+        if (w != m_width || h != m_height || !m_configured) {
+            if (m_configured)
+                m_events.push_back({Event::Kind::Resized, w, h});
+            m_width = w;
+            m_height = h;
+            m_stale = true;
+        } else {
+            m_commit_due = true;
+        }
+        m_configured = true;
+        return {w, h};
+    }
+
+    void close() { m_events.push_back({Event::Kind::Close}); }
+
+    // Acknowledges the newest configure with the commit that answers it (xdg-shell only;
+    // libdecor acknowledges its own).
+    void commit() {
+        if (m_ack_due) {
+            xdg_surface_ack_configure(m_xdg_surface, m_ack_serial);
+            m_ack_due = false;
+        }
+        wl_surface_commit(m_surface);
+        m_commit_due = false;
+    }
+
+    void paint(Host& host) {
+        std::string const failure = present(host.scene());
+        if (failure.empty())
+            host.recovered();
+        else
+            host.failed(failure);
+    }
+
+    void roundtrip() {
+        if (wl_display_roundtrip(m_display) < 0)
+            lost();
+    }
+
+    void flush() {
+        while (wl_display_flush(m_display) < 0) {
+            if (errno != EAGAIN)
+                lost();
+            pollfd p{wl_display_get_fd(m_display), POLLOUT, 0};
+            ::poll(&p, 1, -1);
+        }
+    }
+
+    void dispatch_pending() {
+        if (wl_display_dispatch_pending(m_display) < 0)
+            lost();
+        if (m_decor != nullptr)
+            if (std::string const e = m_decor->take_error(); !e.empty())
+                throw FatalError("decorating the window failed: " + e);
+    }
+
+    // Blocks until the compositor says something, a stop is asked for, or `extra` becomes
+    // readable; hands what the compositor said to the listeners.
+    void wait(int extra = -1) {
+        while (wl_display_prepare_read(m_display) != 0)
+            dispatch_pending();
+        flush();
+        pollfd fds[3] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}, {extra, POLLIN, 0}};
+        int const n = ::poll(fds, extra >= 0 ? 3 : 2, -1);
+        if (n > 0 && (fds[1].revents & POLLIN) != 0)
+            m_stop = true;
+        if (n > 0 && (fds[0].revents & POLLIN) != 0) {
+            if (wl_display_read_events(m_display) != 0)
+                lost();
+        } else {
+            wl_display_cancel_read(m_display);
+            if (n > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
+                lost(EPIPE);
+        }
+        dispatch_pending();
+    }
+
+    [[noreturn]] void lost(int error = 0) {
+        int const e = error != 0 ? error : wl_display_get_error(m_display);
+        if (e == EPROTO) {
+            wl_interface const* interface = nullptr;
+            std::uint32_t id = 0;
+            std::uint32_t const code = wl_display_get_protocol_error(m_display, &interface, &id);
+            throw FatalError("Wayland display \"" + m_name + "\" closed the connection: protocol error " +
+                             std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
+        }
+        throw FatalError("lost the connection to Wayland display \"" + m_name +
+                         "\": the compositor closed it or went away (" + std::strerror(e != 0 ? e : EPIPE) + ")");
+    }
+
+    // Listeners: each turns what the compositor says into our state or an Event.
+    static WaylandBackend& self(void* data) { return *static_cast<WaylandBackend*>(data); }
+
+    // The pointer's place in surface pixels.
+    void pointer_at(wl_fixed_t x, wl_fixed_t y) {
+        m_pointer_x = static_cast<int>(std::floor(wl_fixed_to_double(x)));
+        m_pointer_y = static_cast<int>(std::floor(wl_fixed_to_double(y)));
+    }
+
+    static const wl_registry_listener s_registry;
+    static const xdg_wm_base_listener s_wm_base;
+    static const xdg_surface_listener s_xdg_surface;
+    static const xdg_toplevel_listener s_toplevel;
+    static const wl_seat_listener s_seat;
+    // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
+    static const wl_pointer_listener s_pointer;
+
+    std::string m_name;
+    wl_display* m_display = nullptr;
+    wl_registry* m_registry = nullptr;
+    wl_compositor* m_compositor = nullptr;
+    wl_shm* m_shm = nullptr;
+    xdg_wm_base* m_wm_base = nullptr;
+    wl_seat* m_seat = nullptr;
+    wl_pointer* m_pointer = nullptr;
+    zxdg_decoration_manager_v1* m_decoration_manager = nullptr;
+
+    wl_surface* m_surface = nullptr;
+    xdg_surface* m_xdg_surface = nullptr;
+    xdg_toplevel* m_toplevel = nullptr;
+    zxdg_toplevel_decoration_v1* m_decoration = nullptr;
+    std::unique_ptr<wayland::Decor> m_decor;
+    std::optional<wayland::Buffers> m_buffers;
+
+    // The client size as last configured, and what the window owes the compositor.
+    int m_width = 0;
+    int m_height = 0;
+    int m_proposed_width = 0;
+    int m_proposed_height = 0;
+    bool m_configured = false;
+    bool m_stale = true;  // no buffer of the configured size shown yet
+    bool m_commit_due = false;
+    bool m_ack_due = false;
+    std::uint32_t m_ack_serial = 0;
+
+    int m_pointer_x = 0;
+    int m_pointer_y = 0;
+    bool m_pointer_inside = false;
+    bool m_modal = false;
+    bool m_stop = false;
+    std::vector<Event> m_events;
+};
+
+const wl_registry_listener WaylandBackend::s_registry = {
+    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+        WaylandBackend& b = self(data);
+        std::string_view const i(interface);
+        if (i == wl_compositor_interface.name) {
+            b.m_compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+        } else if (i == wl_shm_interface.name) {
+            b.m_shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+        } else if (i == xdg_wm_base_interface.name) {
+            b.m_wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+            xdg_wm_base_add_listener(b.m_wm_base, &s_wm_base, &b);
+        } else if (i == wl_seat_interface.name && b.m_seat == nullptr) {
+            b.m_seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+            wl_seat_add_listener(b.m_seat, &s_seat, &b);
+        } else if (i == zxdg_decoration_manager_v1_interface.name) {
+            b.m_decoration_manager = bind<zxdg_decoration_manager_v1>(
+                registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+        }
+    },
+    [](void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {},
+};
+
+const xdg_wm_base_listener WaylandBackend::s_wm_base = {
+    [](void* /*data*/, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
+};
+
+const xdg_surface_listener WaylandBackend::s_xdg_surface = {
+    [](void* data, xdg_surface* /*surface*/, std::uint32_t serial) {
+        WaylandBackend& b = self(data);
+        b.configure(b.m_proposed_width, b.m_proposed_height);
+        b.m_ack_serial = serial;
+        b.m_ack_due = true;
+    },
+};
+
+const xdg_toplevel_listener WaylandBackend::s_toplevel = {
+    [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height, wl_array* /*states*/) {
+        self(data).m_proposed_width = width;
+        self(data).m_proposed_height = height;
+    },
+    [](void* data, xdg_toplevel* /*toplevel*/) { self(data).close(); },
+    [](void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/, std::int32_t /*height*/) {},
+    [](void* /*data*/, xdg_toplevel* /*toplevel*/, wl_array* /*capabilities*/) {},
+};
+
+const wl_seat_listener WaylandBackend::s_seat = {
+    [](void* data, wl_seat* seat, std::uint32_t capabilities) {
+        WaylandBackend& b = self(data);
+        bool const has = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+        if (has && b.m_pointer == nullptr) {
+            b.m_pointer = wl_seat_get_pointer(seat);
+            wl_pointer_add_listener(b.m_pointer, &s_pointer, &b);
+        } else if (!has && b.m_pointer != nullptr) {
+            wl_pointer_destroy(b.m_pointer);
+            b.m_pointer = nullptr;
+            b.m_pointer_inside = false;
+        }
+    },
+    [](void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {},
+};
+
+const wl_pointer_listener WaylandBackend::s_pointer = {
+    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
+       wl_fixed_t y) {
+        WaylandBackend& b = self(data);
+        b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
+        b.pointer_at(x, y);
+    },
+    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+        self(data).m_pointer_inside = false;
+    },
+    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
+        self(data).pointer_at(x, y);
+    },
+    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t button,
+       std::uint32_t state) {
+        WaylandBackend& b = self(data);
+        if (!b.m_pointer_inside || b.m_modal)
+            return;
+        b.m_events.push_back({state == WL_POINTER_BUTTON_STATE_PRESSED ? Event::Kind::MouseDown
+                                                                       : Event::Kind::MouseUp,
+                              b.m_pointer_x, b.m_pointer_y,
+                              button == BTN_LEFT ? Event::Button::Left : Event::Button::Other});
+    },
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
+       wl_fixed_t /*value*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*value120*/) {},
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_wayland_backend() {
+    return std::make_unique<WaylandBackend>();
+}
+
+}  // namespace forms

@@ -1,0 +1,15 @@
+// The Wayland window system, spoken natively. The only code that includes Wayland headers
+// lives beside this file.
+#pragma once
+
+#include <memory>
+
+#include "ui/forms/backend.h"
+
+namespace forms {
+
+// Connects to the compositor that WAYLAND_DISPLAY names (wayland-0 without it). Throws
+// FatalError when there is none, or when it lacks what a window needs.
+std::unique_ptr<Backend> make_wayland_backend();
+
+}  // namespace forms

@@ -308,6 +308,11 @@ void XServer::click(WindowId w, int x, int y) {
     XFlush(d);
 }
 
+void XServer::move_pointer(int x, int y) {
+    XTestFakeMotionEvent(display_of(m_dpy), -1, x, y, CurrentTime);
+    XSync(display_of(m_dpy), False);
+}
+
 void XServer::press_key(WindowId w, const char* keysym_name) {
     Display* d = display_of(m_dpy);
     KeyCode const code = XKeysymToKeycode(d, XStringToKeysym(keysym_name));

@@ -157,6 +157,8 @@ public:
 
     // Real input: the pointer to (x, y) in the window, the left button pressed and released.
     void click(WindowId w, int x, int y);
+    // The pointer to (x, y) on the screen, nothing pressed.
+    void move_pointer(int x, int y);
     void press_key(WindowId w, const char* keysym_name);
     void resize(WindowId w, int width, int height);
     // Makes the server keep a window's contents when it shrinks (north-west bit gravity), so

@@ -1,0 +1,178 @@
+// The real tplot on a real Wayland compositor (weston, nested in the test's Xvfb): the
+// window it opens, what a click draws, resizing, closing, a handler's error, the compositor
+// going away, and what the process loads. Pixels are read back from weston's output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/wayland/weston.h"
+
+using namespace e2e;
+
+namespace {
+
+std::set<Rgb> colours(const Image& img) {
+    return {img.pixels.begin(), img.pixels.end()};
+}
+
+// The shared objects the process has mapped, by file name.
+std::set<std::string> libraries(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> out;
+    std::string line;
+    while (std::getline(f, line)) {
+        auto const slash = line.rfind('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            out.insert(line.substr(slash + 1));
+    }
+    return out;
+}
+
+std::string joined(const std::set<std::string>& names) {
+    std::string s;
+    for (auto const& n : names)
+        s += n + " ";
+    return s;
+}
+
+bool any_starts_with(const std::set<std::string>& names, const std::vector<std::string>& prefixes) {
+    for (auto const& n : names)
+        for (auto const& p : prefixes)
+            if (n.rfind(p, 0) == 0)
+                return true;
+    return false;
+}
+
+// Exited by itself within a second, with `code`.
+void expect_exit(Process& p, int code, const std::string& what) {
+    auto const status = p.wait_exit(1s);
+    ASSERT_TRUE(status.has_value()) << what << ": still running a second later";
+    ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), code) << what;
+}
+
+// Both ways a compositor decorates: its own title bar (no libdecor loaded), or libdecor's.
+class Decorated : public ::testing::TestWithParam<bool> {
+protected:
+    XServer x;
+    Weston weston{x, GetParam()};
+    WaylandTplot app{weston};
+};
+
+std::string decoration_name(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "ServerSide" : "Libdecor";
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Wayland, Decorated, ::testing::Bool(), decoration_name);
+
+TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
+    Weston::View const v = app.view();
+    EXPECT_EQ(v.title, WaylandTplot::title);
+    EXPECT_EQ(v.app_id, "tplot");
+    EXPECT_EQ(v.width, 862);
+    EXPECT_EQ(v.height, 720);
+    Image const img = app.capture();
+    EXPECT_EQ(colours(img), std::set<Rgb>{btnface});
+    // Its only toplevel: no message box.
+    EXPECT_EQ(weston.toplevels().size(), 1u);
+
+    // libdecor's title bar sits right above the content; the compositor's own is not drawn here.
+    Image const above = weston.capture(WaylandTplot::left, WaylandTplot::top - 24, 862, 24);
+    EXPECT_EQ(colours(above).contains(marker), GetParam()) << "title bar";
+
+    // No GL, EGL or mesa driver: shared-memory buffers need none.
+    auto const libs = libraries(app.process().pid());
+    EXPECT_FALSE(any_starts_with(libs, {"libGL", "libEGL", "libOpenGL", "libLLVM", "libglapi", "libvulkan"}))
+        << joined(libs);
+    for (auto const& l : libs)
+        EXPECT_EQ(l.find("_dri"), std::string::npos) << l;
+    EXPECT_EQ(any_starts_with(libs, {"libdecor"}), !GetParam()) << joined(libs);
+    EXPECT_EQ(app.output(), "");
+    std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << libs.size() << " shared objects, "
+              << app.process().resident_bytes() / 1024 << " KiB resident before the first click\n";
+}
+
+TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
+    Image const first = app.click(861, 719);
+    ASSERT_EQ(first.width, 862) << "no repaint after the click; " << app.output();
+    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
+    std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": "
+              << app.process().resident_bytes() / 1024 << " KiB resident after the first click\n";
+}
+
+TEST_P(Decorated, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
+    struct Size {
+        int width, height;
+    };
+    for (Size const s : {Size{500, 400}, Size{1200, 900}, Size{300, 1}}) {
+        WaylandTplot t(weston);
+        Image const before = t.resize(s.width, s.height);
+        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height << ": " << t.output();
+        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
+        Image const after = t.click(0, 0);
+        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
+        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
+            << s.width << "x" << s.height;
+    }
+}
+
+TEST_P(Decorated, AfterTheFirstClickResizingKeepsTheBitmap) {
+    ASSERT_EQ(app.click().width, 862);
+    Image const large = app.resize(1100, 900);
+    ASSERT_EQ(large.width, 1100) << app.output();
+    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}})), "");
+    Image const small = app.resize(400, 300);
+    ASSERT_EQ(small.width, 400);
+    EXPECT_EQ(small.first_difference(predicted({click_step, {1100, 900}, {400, 300}})), "");
+    Image const drawn = app.click(5, 5);
+    EXPECT_EQ(drawn.first_difference(predicted({click_step, {1100, 900}, {400, 300}, click_step})), "");
+}
+
+TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    weston.command("close");
+    expect_exit(app.process(), 0, "closed");
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(Wayland, TheTitleBarsCloseButtonEndsItWithZero) {
+    XServer x;
+    Weston weston(x);
+    WaylandTplot app(weston);
+    // The close button is the title bar's rightmost, a title bar's height wide.
+    weston.click(WaylandTplot::left + 862 - 12, WaylandTplot::top - 12);
+    expect_exit(app.process(), 0, "closed by its button");
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(Wayland, WhenTheCompositorGoesAwayItEndsWithinASecondInOneLine) {
+    for (int const sig : {SIGTERM, SIGKILL}) {
+        XServer x;
+        Weston weston(x, true);
+        WaylandTplot app(weston);
+        ASSERT_EQ(app.click().at(26, 490), blue);
+        ::kill(weston.process().pid(), sig);
+        expect_exit(app.process(), 1, "signal " + std::to_string(sig));
+        std::string const out = app.output();
+        EXPECT_EQ(out.rfind("tplot: lost the connection to Wayland display", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+}
+
+TEST(Wayland, IdleItUsesNoCpu) {
+    XServer x;
+    Weston weston(x);
+    WaylandTplot app(weston);
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    std::uint64_t const before = app.process().cpu_ns();
+    std::this_thread::sleep_for(3s);
+    std::uint64_t const used = app.process().cpu_ns() - before;
+    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 3 s of idleness";
+}

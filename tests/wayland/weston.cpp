@@ -1,0 +1,262 @@
+// weston nested in the test's Xvfb, the test's module in it, and tplot as its client.
+#include "tests/wayland/weston.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error("weston harness: " + what);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool has_marker(const Image& img) {
+    return std::find(img.pixels.begin(), img.pixels.end(), marker) != img.pixels.end();
+}
+
+// Animations, the panel and the lock screen off, so that what shows is the client alone;
+// the background is the marker, as the X harness's root window is.
+constexpr const char* config = R"([core]
+idle-time=0
+[shell]
+panel-position=none
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+background-color=0xffff00ff
+)";
+
+// The scene graph's toplevels, from lines such as
+//   View 0 (role xdg_toplevel, PID 42, surface ID 3, top-level window 'T' of tplot, 0x...):
+//       position: (415, 166) -> (1277, 886)
+std::vector<Weston::View> parse_scene_graph(const std::string& text) {
+    std::vector<Weston::View> views;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto const role = line.find("(role xdg_toplevel, PID ");
+        if (role == std::string::npos)
+            continue;
+        Weston::View v;
+        v.pid = static_cast<pid_t>(std::atoi(line.c_str() + role + std::strlen("(role xdg_toplevel, PID ")));
+        auto const open = line.find("top-level window '");
+        auto const close = line.rfind("' of ");
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            v.title = line.substr(open + std::strlen("top-level window '"), close - open - std::strlen("top-level window '"));
+            std::string const rest = line.substr(close + std::strlen("' of "));
+            v.app_id = rest.substr(0, rest.find(", 0x"));
+        }
+        if (!std::getline(in, line))
+            break;
+        int x2 = 0;
+        int y2 = 0;
+        auto const at = line.find("position: ");
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "position: (%d, %d) -> (%d, %d)", &v.x, &v.y, &x2, &y2) != 4)
+            continue;
+        v.width = x2 - v.x;
+        v.height = y2 - v.y;
+        views.push_back(v);
+    }
+    return views;
+}
+
+}  // namespace
+
+Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decorations(server_decorations) {
+    static std::atomic<int> n{0};
+    int const id = n++;
+    char const* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tplot-weston-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)  // mode 0700, as a runtime directory must be
+        fail("mkdtemp failed");
+    m_dir = pattern;
+    m_socket = "tplot-" + std::to_string(::getpid()) + "-" + std::to_string(id);
+    m_control = m_dir + "/control";
+    std::ofstream(m_dir + "/weston.ini") << config;
+    if (::mkfifo(m_control.c_str(), 0600) != 0)
+        fail("mkfifo failed");
+    // Read and write: the module may open it later than we do.
+    m_control_fd = ::open(m_control.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_control_fd < 0)
+        fail("cannot open the control FIFO");
+
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET"});
+    env.push_back("DISPLAY=" + x.display());
+    env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+    env.push_back("TPLOT_WESTON_CONTROL=" + m_control);
+    if (server_decorations)
+        env.push_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
+    m_process = std::make_unique<Process>(
+        std::vector<std::string>{WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
+                                 "--config=" + m_dir + "/weston.ini", "--debug", std::string("--modules=") + WESTON_CONTROL,
+                                 "--width=" + std::to_string(output_width), "--height=" + std::to_string(output_height)},
+        env, m_dir + "/weston.log");
+    bool const up = wait_until([&] {
+        if (!m_process->running())
+            return false;
+        if (m_window == 0)
+            m_window = m_x.find_window("Weston Compositor - screen0");
+        if (m_window == 0 || !std::filesystem::exists(m_dir + "/" + m_socket))
+            return false;
+        Image const corner = capture(0, 0, 8, 8);
+        return corner.width == 8 && corner.at(0, 0) == marker;
+    });
+    if (!up) {
+        std::string const log = read_file(m_dir + "/weston.log");
+        m_process->stop();
+        std::filesystem::remove_all(m_dir);
+        fail("weston did not start; its log:\n" + log);
+    }
+    park_pointer();
+}
+
+Weston::~Weston() {
+    m_process->stop();
+    ::close(m_control_fd);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+std::vector<std::string> Weston::client_environment() const {
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET",
+                                      "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS", "TPLOT_BACKEND"});
+    env.push_back("WAYLAND_DISPLAY=" + m_socket);
+    env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+    return env;
+}
+
+std::vector<Weston::View> Weston::toplevels() {
+    std::string const out = m_dir + "/scene-graph";
+    Process p({WESTON_DEBUG, "scene-graph"}, client_environment(), out);
+    if (!p.wait_exit(patience))
+        fail("weston-debug did not end");
+    return parse_scene_graph(read_file(out));
+}
+
+void Weston::command(const std::string& line) {
+    std::string const l = line + "\n";
+    if (::write(m_control_fd, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+        fail("cannot write to the control FIFO");
+}
+
+Image Weston::capture(int x, int y, int width, int height) {
+    return m_x.capture(m_window, width, height, x, y);
+}
+
+void Weston::enter_at(int x, int y) {
+    m_x.move_pointer(output_width + 50, output_height + 50);
+    m_x.move_pointer(x, y);
+}
+
+void Weston::click(int x, int y) {
+    enter_at(x, y);
+    m_x.click(m_window, x, y);
+    park_pointer();
+}
+
+void Weston::park_pointer() {
+    enter_at(output_width - 1, output_height - 1);
+}
+
+WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env) : m_weston(weston) {
+    static std::atomic<int> n{0};
+    char const* tmp = std::getenv("TMPDIR");
+    m_output_path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tplot-wayland-" +
+                    std::to_string(::getpid()) + "-" + std::to_string(n++) + ".log";
+    auto env = weston.client_environment();
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
+    bool const shown = wait_until(
+        [&] {
+            Weston::View const v = view();
+            if (v.pid == 0)
+                return false;
+            if (v.x != left || v.y != top) {
+                m_weston.command("move " + std::to_string(left) + " " + std::to_string(top));
+                return false;
+            }
+            Image const img = capture();
+            return img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+        },
+        patience);
+    if (!shown) {
+        std::string const out = output();
+        m_process->stop();
+        ::unlink(m_output_path.c_str());
+        fail("tplot's window did not appear; its output: " + out);
+    }
+}
+
+WaylandTplot::~WaylandTplot() {
+    m_process->stop();
+    ::unlink(m_output_path.c_str());
+}
+
+std::string WaylandTplot::output() const {
+    return read_file(m_output_path);
+}
+
+Weston::View WaylandTplot::view() {
+    for (auto const& v : m_weston.toplevels())
+        if (v.pid == m_process->pid())
+            return v;
+    return {};
+}
+
+Image WaylandTplot::capture() {
+    Weston::View const v = view();
+    if (v.pid == 0)
+        return {};
+    return m_weston.capture(v.x, v.y, v.width, v.height);
+}
+
+Image WaylandTplot::click(int x, int y) {
+    Image const before = capture();
+    m_weston.click(left + x, top + y);
+    Image shown;
+    bool const painted = wait_until([&] {
+        shown = capture();
+        return shown.width == before.width && shown != before;
+    });
+    return painted ? shown : Image{};
+}
+
+Image WaylandTplot::resize(int width, int height) {
+    // The compositor sizes the window's geometry, which takes in a title bar the client draws.
+    int const title_bar = m_weston.server_decorations() ? 0 : 24;
+    m_weston.command("size " + std::to_string(width) + " " + std::to_string(height + title_bar));
+    Image shown;
+    bool const painted = wait_until([&] {
+        Weston::View const v = view();
+        if (v.width != width || v.height != height)
+            return false;
+        shown = m_weston.capture(v.x, v.y, width, height);
+        return shown.width == width && !has_marker(shown);
+    });
+    return painted ? shown : Image{};
+}
+
+}  // namespace e2e

@@ -1,0 +1,104 @@
+// The Wayland side of the end-to-end harness: a weston nested in the test's own Xvfb, the
+// real tplot as its client, input through XTest into weston's window and pixels read back
+// from it. Every process is stopped by its PID; weston's own files live in a private
+// runtime directory that goes with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+
+class Weston {
+public:
+    // Its output's size: room for the largest window the tests make, inside the Xvfb.
+    static constexpr int output_width = 2200;
+    static constexpr int output_height = 1700;
+
+    // Starts weston in `x` and waits until it shows its background. With
+    // `server_decorations` it offers the decoration protocol, so tplot needs no libdecor.
+    explicit Weston(XServer& x, bool server_decorations = false);
+    ~Weston();
+    Weston(const Weston&) = delete;
+    Weston& operator=(const Weston&) = delete;
+
+    [[nodiscard]] Process& process() { return *m_process; }
+    [[nodiscard]] XServer& x() { return m_x; }
+    [[nodiscard]] bool server_decorations() const { return m_server_decorations; }
+    // The environment of a Wayland client of this weston: no DISPLAY.
+    [[nodiscard]] std::vector<std::string> client_environment() const;
+
+    // A toplevel as the compositor's scene graph lists it; the position is its content's.
+    struct View {
+        pid_t pid = 0;
+        std::string title;
+        std::string app_id;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    [[nodiscard]] std::vector<View> toplevels();
+    // A line for the test's module: "close", "size W H", "move X Y".
+    void command(const std::string& line);
+
+    // What weston's output shows there.
+    [[nodiscard]] Image capture(int x, int y, int width, int height);
+    // A click at (x, y) on the output. The pointer enters weston's window at the point:
+    // inside it, weston takes X motion as relative. Then it is parked in the output's
+    // corner, since weston draws the cursor into what it shows.
+    void click(int x, int y);
+    void park_pointer();
+
+private:
+    // The pointer onto the output at (x, y), from outside weston's window.
+    void enter_at(int x, int y);
+
+    XServer& m_x;
+    bool m_server_decorations;
+    std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700
+    std::string m_socket;
+    std::string m_control;  // the module's FIFO
+    int m_control_fd = -1;
+    std::unique_ptr<Process> m_process;
+    WindowId m_window = 0;
+};
+
+// build/tplot as a client of `weston`, its output captured.
+class WaylandTplot {
+public:
+    static constexpr const char* title = "T(x) = x / tan(x)";
+    // Where the tests put its content, clear of the output's edges and of a title bar.
+    static constexpr int left = 40;
+    static constexpr int top = 60;
+
+    // Starts tplot, waits for its toplevel, moves it to (left, top) and waits until its
+    // content is painted whole. Throws if that does not happen.
+    explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {});
+    ~WaylandTplot();
+    WaylandTplot(const WaylandTplot&) = delete;
+    WaylandTplot& operator=(const WaylandTplot&) = delete;
+
+    [[nodiscard]] Process& process() { return *m_process; }
+    [[nodiscard]] std::string output() const;
+    // Its toplevel now; pid 0 when it is not shown.
+    [[nodiscard]] Weston::View view();
+
+    // The content at its current size.
+    [[nodiscard]] Image capture();
+    // A click at (x, y) in the content, and what it shows once the picture changed; an
+    // empty image if it did not.
+    Image click(int x = 10, int y = 10);
+    // Has the compositor ask for this content size; what the content shows once painted
+    // whole at that size, or an empty image.
+    Image resize(int width, int height);
+
+private:
+    Weston& m_weston;
+    std::string m_output_path;
+    std::unique_ptr<Process> m_process;
+};
+
+}  // namespace e2e

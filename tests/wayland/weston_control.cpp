@@ -1,0 +1,138 @@
+// A weston module for the end-to-end tests: does to tplot's window what a user does through
+// the shell (close it, resize it), on a line written to the FIFO that TPLOT_WESTON_CONTROL
+// names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the decoration protocol, as
+// compositors that draw title bars themselves do.
+#include <fcntl.h>
+#include <libweston-desktop/libweston-desktop.h>
+#include <libweston/libweston.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "xdg-decoration-unstable-v1-server-protocol.h"
+
+namespace {
+
+struct Control {
+    weston_compositor* compositor = nullptr;
+    int fd = -1;
+    std::string line;
+};
+
+// The view of tplot's toplevel among those the compositor shows.
+weston_view* tplot_view(weston_compositor* compositor) {
+    // The layers, not the compositor's view list, which is only rebuilt at its next repaint.
+    weston_layer* layer = nullptr;
+    weston_view* view = nullptr;
+    wl_list_for_each(layer, &compositor->layer_list, link) wl_list_for_each(view, &layer->view_list.link, layer_link.link) {
+        if (!weston_surface_is_desktop_surface(view->surface))
+            continue;
+        weston_desktop_surface* const d = weston_surface_get_desktop_surface(view->surface);
+        char const* id = weston_desktop_surface_get_app_id(d);
+        if (id != nullptr && std::strcmp(id, "tplot") == 0)
+            return view;
+    }
+    return nullptr;
+}
+
+// "close", "size W H" (the window's geometry, title bar included where the client draws
+// one), "move X Y" (the content's top-left corner on the output: the shell places new
+// windows at random).
+void run(Control& c, const std::string& command) {
+    weston_view* const view = tplot_view(c.compositor);
+    if (view == nullptr) {
+        std::fprintf(stderr, "weston_control: no tplot window for \"%s\"\n", command.c_str());
+        return;
+    }
+    weston_desktop_surface* const window = weston_surface_get_desktop_surface(view->surface);
+    int a = 0;
+    int b = 0;
+    if (command == "close") {
+        weston_desktop_surface_close(window);
+    } else if (std::sscanf(command.c_str(), "size %d %d", &a, &b) == 2) {
+        weston_desktop_surface_set_size(window, a, b);
+    } else if (std::sscanf(command.c_str(), "move %d %d", &a, &b) == 2) {
+        weston_view_set_position(view, static_cast<float>(a), static_cast<float>(b));
+        weston_compositor_schedule_repaint(c.compositor);
+    } else {
+        std::fprintf(stderr, "weston_control: unknown command \"%s\"\n", command.c_str());
+    }
+}
+
+int readable(int fd, std::uint32_t /*mask*/, void* data) {
+    Control& c = *static_cast<Control*>(data);
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        c.line.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end = 0; (end = c.line.find('\n')) != std::string::npos;) {
+            run(c, c.line.substr(0, end));
+            c.line.erase(0, end + 1);
+        }
+    }
+    return 0;
+}
+
+// The decoration protocol, answering every request with "the compositor draws it".
+void decoration_destroy(wl_client* /*client*/, wl_resource* resource) {
+    wl_resource_destroy(resource);
+}
+void decoration_set_mode(wl_client* /*client*/, wl_resource* resource, std::uint32_t /*mode*/) {
+    zxdg_toplevel_decoration_v1_send_configure(resource, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+}
+void decoration_unset_mode(wl_client* /*client*/, wl_resource* resource) {
+    zxdg_toplevel_decoration_v1_send_configure(resource, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+}
+const struct zxdg_toplevel_decoration_v1_interface decoration_impl = {decoration_destroy, decoration_set_mode,
+                                                               decoration_unset_mode};
+
+void manager_destroy(wl_client* /*client*/, wl_resource* resource) {
+    wl_resource_destroy(resource);
+}
+void manager_get_decoration(wl_client* client, wl_resource* resource, std::uint32_t id, wl_resource* /*toplevel*/) {
+    wl_resource* const d =
+        wl_resource_create(client, &zxdg_toplevel_decoration_v1_interface, wl_resource_get_version(resource), id);
+    if (d == nullptr) {
+        wl_client_post_no_memory(client);
+        return;
+    }
+    wl_resource_set_implementation(d, &decoration_impl, nullptr, nullptr);
+    zxdg_toplevel_decoration_v1_send_configure(d, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+}
+const struct zxdg_decoration_manager_v1_interface manager_impl = {manager_destroy, manager_get_decoration};
+
+void bind_manager(wl_client* client, void* /*data*/, std::uint32_t version, std::uint32_t id) {
+    wl_resource* const r = wl_resource_create(client, &zxdg_decoration_manager_v1_interface, static_cast<int>(version), id);
+    if (r == nullptr) {
+        wl_client_post_no_memory(client);
+        return;
+    }
+    wl_resource_set_implementation(r, &manager_impl, nullptr, nullptr);
+}
+
+}  // namespace
+
+extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*argc*/, char* /*argv*/[]) {
+    char const* path = std::getenv("TPLOT_WESTON_CONTROL");
+    if (path == nullptr || *path == 0) {
+        std::fprintf(stderr, "weston_control: TPLOT_WESTON_CONTROL names no FIFO\n");
+        return -1;
+    }
+    // Opened for writing too, so the FIFO never reads as ended between the test's writes.
+    int const fd = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror(path);
+        return -1;
+    }
+    auto* const c = new Control{compositor, fd, {}};  // lives as long as the compositor
+    wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), fd, WL_EVENT_READABLE, readable, c);
+    char const* ssd = std::getenv("TPLOT_WESTON_SERVER_DECORATIONS");
+    if (ssd != nullptr && std::strcmp(ssd, "1") == 0 &&
+        wl_global_create(compositor->wl_display, &zxdg_decoration_manager_v1_interface, 1, nullptr, bind_manager) ==
+            nullptr)
+        return -1;
+    return 0;
+}

@@ -111,7 +111,11 @@ TEST_P(Decorated, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
     struct Size {
         int width, height;
     };
-    for (Size const s : {Size{500, 400}, Size{1200, 900}, Size{300, 1}}) {
+    std::vector<Size> sizes = {{500, 400}, {1200, 900}};
+    // libdecor's title bar keeps the content at least 128 x 56; the compositor's own has no such floor.
+    if (GetParam())
+        sizes.push_back({300, 1});
+    for (Size const s : sizes) {
         WaylandTplot t(weston);
         Image const before = t.resize(s.width, s.height);
         ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height << ": " << t.output();
@@ -175,4 +179,94 @@ TEST(Wayland, IdleItUsesNoCpu) {
     std::this_thread::sleep_for(3s);
     std::uint64_t const used = app.process().cpu_ns() - before;
     EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 3 s of idleness";
+}
+
+TEST(Wayland, SigtermOrSigintEndsItWithZeroWithinASecond) {
+    XServer x;
+    Weston weston(x, true);
+    for (int const sig : {SIGTERM, SIGINT}) {
+        WaylandTplot app(weston);
+        ASSERT_EQ(app.click().at(26, 490), blue);
+        ::kill(app.process().pid(), sig);
+        expect_exit(app.process(), 0, "signal " + std::to_string(sig));
+        EXPECT_EQ(app.output(), "");
+    }
+}
+
+TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
+    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+    };
+    Case const cases[] = {
+        {"a socket nobody serves", {"WAYLAND_DISPLAY=no-such-compositor", "XDG_RUNTIME_DIR=" + ::testing::TempDir()}},
+        {"no runtime directory", {"WAYLAND_DISPLAY=wayland-0"}},
+        {"forced, with nothing named", {"TPLOT_BACKEND=wayland", "XDG_RUNTIME_DIR=" + ::testing::TempDir()}},
+    };
+    for (auto const& c : cases) {
+        auto env = base;
+        env.insert(env.end(), c.extra.begin(), c.extra.end());
+        std::string const log = ::testing::TempDir() + "tplot-no-compositor.log";
+        Process app({TPLOT_EXE}, env, log);
+        expect_exit(app, 1, c.what);
+        std::ifstream f(log);
+        std::stringstream s;
+        s << f.rdbuf();
+        std::string const out = s.str();
+        EXPECT_EQ(out.rfind("tplot: cannot connect to Wayland display \"", 0), 0u) << c.what << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+        std::remove(log.c_str());
+    }
+}
+
+TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
+#ifdef TPLOT_SANITIZED
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        bool dialog;
+    };
+    Case const cases[] = {
+        {"with zenity", {}, true},
+        {"with no dialog program", {"PATH=/nonexistent"}, false},
+    };
+    for (auto const& c : cases) {
+        XServer x;
+        Weston weston(x, true);
+        WaylandTplot app(weston, c.env);
+        // Room for what the program does at sane sizes, not for a 20000 x 20000 bitmap.
+        app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
+        weston.command("size 20000 20000");
+        ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; }))
+            << c.what << ": " << app.output();
+        weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
+        ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: Out of memory.\n") != std::string::npos; }))
+            << c.what << ": " << app.output();
+        if (c.dialog) {
+            auto const box = [&] {
+                for (auto const& v : weston.toplevels())
+                    if (v.app_id == "zenity" && v.title == "tplot")
+                        return true;
+                return false;
+            };
+            ASSERT_TRUE(wait_until(box)) << c.what << ": no dialog; " << app.output();
+            // Dismissed as its title bar's close button would.
+            weston.command("close zenity");
+            ASSERT_TRUE(wait_until([&] { return !box(); })) << c.what << ": the dialog stays";
+        } else {
+            ASSERT_TRUE(wait_until([&] {
+                return app.output().find("tplot: the message could not be shown in a window\n") != std::string::npos;
+            })) << c.what << ": "
+                << app.output();
+        }
+        // The loop goes on: no bitmap was made, so a click at a size that fits makes one.
+        Image const empty = app.resize(862, 720);
+        ASSERT_EQ(empty.width, 862) << c.what << ": " << app.output();
+        Image const drawn = app.click();
+        EXPECT_EQ(drawn.first_difference(predicted({click_step})), "") << c.what;
+        EXPECT_TRUE(app.process().running()) << c.what;
+    }
 }

@@ -186,7 +186,13 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
     char const* tmp = std::getenv("TMPDIR");
     m_output_path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tplot-wayland-" +
                     std::to_string(::getpid()) + "-" + std::to_string(n++) + ".log";
-    auto env = weston.client_environment();
+    // Entries of `extra_env` replace those of the same name.
+    std::vector<std::string> env;
+    for (auto const& e : weston.client_environment()) {
+        std::string const name = e.substr(0, e.find('=') + 1);
+        if (std::none_of(extra_env.begin(), extra_env.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+            env.push_back(e);
+    }
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
     bool const shown = wait_until(

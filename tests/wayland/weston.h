@@ -74,7 +74,7 @@ public:
     static constexpr int left = 40;
     static constexpr int top = 60;
 
-    // Starts tplot, waits for its toplevel, moves it to (left, top) and waits until its
+    // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to (left, top) and waits until its
     // content is painted whole. Throws if that does not happen.
     explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {});
     ~WaylandTplot();

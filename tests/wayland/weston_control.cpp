@@ -22,8 +22,8 @@ struct Control {
     std::string line;
 };
 
-// The view of tplot's toplevel among those the compositor shows.
-weston_view* tplot_view(weston_compositor* compositor) {
+// The view of the toplevel with this app id among those the compositor shows.
+weston_view* find_view(weston_compositor* compositor, const char* app_id) {
     // The layers, not the compositor's view list, which is only rebuilt at its next repaint.
     weston_layer* layer = nullptr;
     weston_view* view = nullptr;
@@ -32,25 +32,27 @@ weston_view* tplot_view(weston_compositor* compositor) {
             continue;
         weston_desktop_surface* const d = weston_surface_get_desktop_surface(view->surface);
         char const* id = weston_desktop_surface_get_app_id(d);
-        if (id != nullptr && std::strcmp(id, "tplot") == 0)
+        if (id != nullptr && std::strcmp(id, app_id) == 0)
             return view;
     }
     return nullptr;
 }
 
-// "close", "size W H" (the window's geometry, title bar included where the client draws
-// one), "move X Y" (the content's top-left corner on the output: the shell places new
-// windows at random).
+// "close [APP_ID]" (tplot's window unless another app id is named), "size W H" (the
+// window's geometry, title bar included where the client draws one), "move X Y" (the
+// content's top-left corner on the output: the shell places new windows at random).
 void run(Control& c, const std::string& command) {
-    weston_view* const view = tplot_view(c.compositor);
+    char app_id[64] = "tplot";
+    bool const close = std::sscanf(command.c_str(), "close %63s", app_id) == 1 || command == "close";
+    weston_view* const view = find_view(c.compositor, app_id);
     if (view == nullptr) {
-        std::fprintf(stderr, "weston_control: no tplot window for \"%s\"\n", command.c_str());
+        std::fprintf(stderr, "weston_control: no %s window for \"%s\"\n", app_id, command.c_str());
         return;
     }
     weston_desktop_surface* const window = weston_surface_get_desktop_surface(view->surface);
     int a = 0;
     int b = 0;
-    if (command == "close") {
+    if (close) {
         weston_desktop_surface_close(window);
     } else if (std::sscanf(command.c_str(), "size %d %d", &a, &b) == 2) {
         weston_desktop_surface_set_size(window, a, b);

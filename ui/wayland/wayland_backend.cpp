@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,19 @@ std::string display_name() {
     return name != nullptr && *name != 0 ? name : "wayland-0";
 }
 
+// What libwayland would print on stderr itself: kept to be said in our own one line.
+std::string library_said;
+
+void keep_library_message(const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    library_said = text;
+    if (library_said.rfind("error: ", 0) == 0)
+        library_said.erase(0, 7);
+    while (!library_said.empty() && (library_said.back() == '\n' || library_said.back() == '.'))
+        library_said.pop_back();
+}
+
 template <typename T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
         std::uint32_t wanted) {
@@ -45,9 +59,12 @@ class WaylandBackend final : public Backend {
 public:
     WaylandBackend() : m_name(display_name()) {
         unix_stop::install();
+        wl_log_set_handler_client(keep_library_message);
         m_display = wl_display_connect(nullptr);
-        if (m_display == nullptr)
-            throw FatalError("cannot connect to Wayland display \"" + m_name + "\": " + std::strerror(errno));
+        if (m_display == nullptr) {
+            std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
+            throw FatalError("cannot connect to Wayland display \"" + m_name + "\": " + why);
+        }
         m_registry = wl_display_get_registry(m_display);
         wl_registry_add_listener(m_registry, &s_registry, this);
         // The globals, then what the seat says it has.

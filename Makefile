@@ -38,6 +38,7 @@ WINDOWS_ONLY = ':!ui/win32' ':!tests/windows'
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-test
 	cmake --preset clang
+	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)
 	git ls-files '*.cpp' $(WINDOWS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }

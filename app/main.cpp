@@ -26,12 +26,12 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
         auto application = app::start(forms::make_win32_backend());
 #else
-        auto const choice =
-            app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        auto const choice = app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
+                                                      std::getenv("WAYLAND_DISPLAY"));
         if (!choice.error.empty())
             throw forms::FatalError(choice.error);
         auto application = app::start(choice.system == app::WindowSystem::Wayland ? forms::make_wayland_backend()
-                                                                                   : forms::make_x11_backend());
+                                                                                  : forms::make_x11_backend());
 #endif
         application->Run();
     } catch (const std::exception& e) {

@@ -7,10 +7,14 @@
 #   scripts/setup.sh windows the Windows cross-compilers, GoogleTest's sources, and Wine
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libsdl2-dev libx11-dev libgtest-dev libstb-dev)
+# libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
+build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev
+            libsdl2-dev libx11-dev libgtest-dev libstb-dev)
 # xfonts-base: the test server's core fonts, without which SDL cannot show a message box.
 # libclang-rt-14-dev: the sanitizer runtimes the clang sanitizer build links.
+# weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
 test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
+           weston libweston-10-dev libdecor-0-plugin-1-cairo zenity
            clang clang-format clang-tidy libclang-rt-14-dev desktop-file-utils appstream)
 # The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
 bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <set>
@@ -103,8 +104,8 @@ TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
     Image const first = app.click(861, 719);
     ASSERT_EQ(first.width, 862) << "no repaint after the click; " << app.output();
     EXPECT_EQ(first.first_difference(predicted({click_step})), "");
-    std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": "
-              << app.process().resident_bytes() / 1024 << " KiB resident after the first click\n";
+    std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << app.process().resident_bytes() / 1024
+              << " KiB resident after the first click\n";
 }
 
 TEST_P(Decorated, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
@@ -247,10 +248,9 @@ TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
             << c.what << ": " << app.output();
         if (c.dialog) {
             auto const box = [&] {
-                for (auto const& v : weston.toplevels())
-                    if (v.app_id == "zenity" && v.title == "tplot")
-                        return true;
-                return false;
+                return std::ranges::any_of(weston.toplevels(), [](const Weston::View& v) {
+                    return v.app_id == "zenity" && v.title == "tplot";
+                });
             };
             ASSERT_TRUE(wait_until(box)) << c.what << ": no dialog; " << app.output();
             // Dismissed as its title bar's close button would.
@@ -259,8 +259,8 @@ TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
         } else {
             ASSERT_TRUE(wait_until([&] {
                 return app.output().find("tplot: the message could not be shown in a window\n") != std::string::npos;
-            })) << c.what << ": "
-                << app.output();
+            })) << c.what
+                << ": " << app.output();
         }
         // The loop goes on: no bitmap was made, so a click at a size that fits makes one.
         Image const empty = app.resize(862, 720);

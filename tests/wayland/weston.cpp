@@ -64,7 +64,8 @@ std::vector<Weston::View> parse_scene_graph(const std::string& text) {
         auto const open = line.find("top-level window '");
         auto const close = line.rfind("' of ");
         if (open != std::string::npos && close != std::string::npos && close > open) {
-            v.title = line.substr(open + std::strlen("top-level window '"), close - open - std::strlen("top-level window '"));
+            v.title =
+                line.substr(open + std::strlen("top-level window '"), close - open - std::strlen("top-level window '"));
             std::string const rest = line.substr(close + std::strlen("' of "));
             v.app_id = rest.substr(0, rest.find(", 0x"));
         }
@@ -108,11 +109,12 @@ Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decoratio
     env.push_back("XDG_RUNTIME_DIR=" + m_dir);
     env.push_back("TPLOT_WESTON_CONTROL=" + m_control);
     if (server_decorations)
-        env.push_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
+        env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
     m_process = std::make_unique<Process>(
         std::vector<std::string>{WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
-                                 "--config=" + m_dir + "/weston.ini", "--debug", std::string("--modules=") + WESTON_CONTROL,
-                                 "--width=" + std::to_string(output_width), "--height=" + std::to_string(output_height)},
+                                 "--config=" + m_dir + "/weston.ini", "--debug",
+                                 std::string("--modules=") + WESTON_CONTROL, "--width=" + std::to_string(output_width),
+                                 "--height=" + std::to_string(output_height)},
         env, m_dir + "/weston.log");
     bool const up = wait_until([&] {
         if (!m_process->running())
@@ -156,7 +158,7 @@ std::vector<Weston::View> Weston::toplevels() {
     return parse_scene_graph(read_file(out));
 }
 
-void Weston::command(const std::string& line) {
+void Weston::command(const std::string& line) const {
     std::string const l = line + "\n";
     if (::write(m_control_fd, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
         fail("cannot write to the control FIFO");
@@ -190,7 +192,8 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
     std::vector<std::string> env;
     for (auto const& e : weston.client_environment()) {
         std::string const name = e.substr(0, e.find('=') + 1);
-        if (std::none_of(extra_env.begin(), extra_env.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+        if (std::none_of(extra_env.begin(), extra_env.end(),
+                         [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
             env.push_back(e);
     }
     env.insert(env.end(), extra_env.begin(), extra_env.end());

@@ -42,7 +42,7 @@ public:
     };
     [[nodiscard]] std::vector<View> toplevels();
     // A line for the test's module: "close", "size W H", "move X Y".
-    void command(const std::string& line);
+    void command(const std::string& line) const;
 
     // What weston's output shows there.
     [[nodiscard]] Image capture(int x, int y, int width, int height);
@@ -74,8 +74,8 @@ public:
     static constexpr int left = 40;
     static constexpr int top = 60;
 
-    // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to (left, top) and waits until its
-    // content is painted whole. Throws if that does not happen.
+    // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to (left, top) and
+    // waits until its content is painted whole. Throws if that does not happen.
     explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {});
     ~WaylandTplot();
     WaylandTplot(const WaylandTplot&) = delete;

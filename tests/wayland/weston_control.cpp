@@ -27,7 +27,8 @@ weston_view* find_view(weston_compositor* compositor, const char* app_id) {
     // The layers, not the compositor's view list, which is only rebuilt at its next repaint.
     weston_layer* layer = nullptr;
     weston_view* view = nullptr;
-    wl_list_for_each(layer, &compositor->layer_list, link) wl_list_for_each(view, &layer->view_list.link, layer_link.link) {
+    wl_list_for_each(layer, &compositor->layer_list, link)
+        wl_list_for_each(view, &layer->view_list.link, layer_link.link) {
         if (!weston_surface_is_desktop_surface(view->surface))
             continue;
         weston_desktop_surface* const d = weston_surface_get_desktop_surface(view->surface);
@@ -89,7 +90,7 @@ void decoration_unset_mode(wl_client* /*client*/, wl_resource* resource) {
     zxdg_toplevel_decoration_v1_send_configure(resource, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
 }
 const struct zxdg_toplevel_decoration_v1_interface decoration_impl = {decoration_destroy, decoration_set_mode,
-                                                               decoration_unset_mode};
+                                                                      decoration_unset_mode};
 
 void manager_destroy(wl_client* /*client*/, wl_resource* resource) {
     wl_resource_destroy(resource);
@@ -107,7 +108,8 @@ void manager_get_decoration(wl_client* client, wl_resource* resource, std::uint3
 const struct zxdg_decoration_manager_v1_interface manager_impl = {manager_destroy, manager_get_decoration};
 
 void bind_manager(wl_client* client, void* /*data*/, std::uint32_t version, std::uint32_t id) {
-    wl_resource* const r = wl_resource_create(client, &zxdg_decoration_manager_v1_interface, static_cast<int>(version), id);
+    wl_resource* const r =
+        wl_resource_create(client, &zxdg_decoration_manager_v1_interface, static_cast<int>(version), id);
     if (r == nullptr) {
         wl_client_post_no_memory(client);
         return;

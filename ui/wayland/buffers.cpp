@@ -81,8 +81,8 @@ void Buffers::make(Buffer& b, int width, int height) {
         fail("mapping shared memory");
     }
     wl_shm_pool* const pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(size));
-    b.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
-                                         WL_SHM_FORMAT_XRGB8888);
+    b.buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     ::close(fd);
     wl_buffer_add_listener(b.buffer, &release_listener, &b);

@@ -11,7 +11,7 @@ struct Decor::Library {
     void* handle = nullptr;
     libdecor* context = nullptr;
     libdecor_frame* frame = nullptr;
-    libdecor_interface interface{};
+    libdecor_interface interface {};
     libdecor_frame_interface frame_interface{};
     Callbacks callbacks;
     std::string error;
@@ -30,9 +30,9 @@ struct Decor::Library {
     decltype(&libdecor_configuration_get_content_size) content_size = nullptr;
 
     ~Library() {
-        if (frame != nullptr)
+        if (frame != nullptr && frame_unref != nullptr)
             frame_unref(frame);
-        if (context != nullptr)
+        if (context != nullptr && unref != nullptr)
             unref(context);
         if (handle != nullptr)
             ::dlclose(handle);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace forms::wayland {
 
@@ -21,7 +22,9 @@ std::string find_on_path(const std::string& name) {
         std::string dir(rest.substr(0, colon));
         // An empty entry is the current directory; a dialog is not looked for there.
         if (!dir.empty() && dir.front() == '/') {
-            std::string const full = dir + "/" + name;
+            std::string full = std::move(dir);
+            full += '/';
+            full += name;
             if (::access(full.c_str(), X_OK) == 0)
                 return full;
         }

@@ -7,8 +7,8 @@
 #include <wayland-client.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/unix/stop_signal.h"
 #include "ui/wayland/buffers.h"
 #include "ui/wayland/decor.h"
-#include "ui/unix/stop_signal.h"
 #include "ui/wayland/message_box.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -70,8 +70,9 @@ public:
         // The globals, then what the seat says it has.
         roundtrip();
         std::string missing;
-        for (auto [have, what] : {std::pair{m_compositor != nullptr, "wl_compositor"},
-                                  std::pair{m_shm != nullptr, "wl_shm"}, std::pair{m_wm_base != nullptr, "xdg_wm_base"}})
+        for (auto [have, what] :
+             {std::pair{m_compositor != nullptr, "wl_compositor"}, std::pair{m_shm != nullptr, "wl_shm"},
+              std::pair{m_wm_base != nullptr, "xdg_wm_base"}})
             if (!have)
                 missing += (missing.empty() ? "" : ", ") + std::string(what);
         if (!missing.empty())
@@ -381,8 +382,8 @@ const wl_registry_listener WaylandBackend::s_registry = {
             b.m_seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
             wl_seat_add_listener(b.m_seat, &s_seat, &b);
         } else if (i == zxdg_decoration_manager_v1_interface.name) {
-            b.m_decoration_manager = bind<zxdg_decoration_manager_v1>(
-                registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+            b.m_decoration_manager =
+                bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
         }
     },
     [](void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {},
@@ -428,8 +429,7 @@ const wl_seat_listener WaylandBackend::s_seat = {
 };
 
 const wl_pointer_listener WaylandBackend::s_pointer = {
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x,
-       wl_fixed_t y) {
+    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
         WaylandBackend& b = self(data);
         b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
         b.pointer_at(x, y);
@@ -445,13 +445,12 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
         WaylandBackend& b = self(data);
         if (!b.m_pointer_inside || b.m_modal)
             return;
-        b.m_events.push_back({state == WL_POINTER_BUTTON_STATE_PRESSED ? Event::Kind::MouseDown
-                                                                       : Event::Kind::MouseUp,
+        b.m_events.push_back({state == WL_POINTER_BUTTON_STATE_PRESSED ? Event::Kind::MouseDown : Event::Kind::MouseUp,
                               b.m_pointer_x, b.m_pointer_y,
                               button == BTN_LEFT ? Event::Button::Left : Event::Button::Other});
     },
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
-       wl_fixed_t /*value*/) {},
+    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/, wl_fixed_t /*value*/) {
+    },
     [](void* /*data*/, wl_pointer* /*pointer*/) {},
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {},
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {},

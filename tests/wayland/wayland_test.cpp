@@ -103,7 +103,7 @@ TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
 TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
     Image const first = app.click(861, 719);
     ASSERT_EQ(first.width, 862) << "no repaint after the click; " << app.output();
-    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
+    EXPECT_EQ(mismatch(first, predicted({click_step})), "");
     std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << app.process().resident_bytes() / 1024
               << " KiB resident after the first click\n";
 }
@@ -123,8 +123,7 @@ TEST_P(Decorated, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
         EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
         Image const after = t.click(0, 0);
         ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
-        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
-            << s.width << "x" << s.height;
+        EXPECT_EQ(mismatch(after, predicted({{s.width, s.height}, click_step})), "") << s.width << "x" << s.height;
     }
 }
 
@@ -132,12 +131,12 @@ TEST_P(Decorated, AfterTheFirstClickResizingKeepsTheBitmap) {
     ASSERT_EQ(app.click().width, 862);
     Image const large = app.resize(1100, 900);
     ASSERT_EQ(large.width, 1100) << app.output();
-    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}})), "");
+    EXPECT_EQ(mismatch(large, predicted({click_step, {1100, 900}})), "");
     Image const small = app.resize(400, 300);
     ASSERT_EQ(small.width, 400);
-    EXPECT_EQ(small.first_difference(predicted({click_step, {1100, 900}, {400, 300}})), "");
+    EXPECT_EQ(mismatch(small, predicted({click_step, {1100, 900}, {400, 300}})), "");
     Image const drawn = app.click(5, 5);
-    EXPECT_EQ(drawn.first_difference(predicted({click_step, {1100, 900}, {400, 300}, click_step})), "");
+    EXPECT_EQ(mismatch(drawn, predicted({click_step, {1100, 900}, {400, 300}, click_step})), "");
 }
 
 TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
@@ -266,7 +265,33 @@ TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
         Image const empty = app.resize(862, 720);
         ASSERT_EQ(empty.width, 862) << c.what << ": " << app.output();
         Image const drawn = app.click();
-        EXPECT_EQ(drawn.first_difference(predicted({click_step})), "") << c.what;
+        EXPECT_EQ(mismatch(drawn, predicted({click_step})), "") << c.what;
         EXPECT_TRUE(app.process().running()) << c.what;
     }
+}
+
+TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {
+    // Configures faster than frames: paints wait for a buffer the compositor releases, and
+    // the last size's paint is never dropped.
+    XServer x;
+    Weston weston(x, true);
+    WaylandTplot app(weston);
+    Image const reference = app.click();
+    ASSERT_EQ(reference.width, 862);
+    // What a click at the designed size repaints whatever came before: all but column xmax
+    // and row ymax, which the background fill leaves alone.
+    Image const cleared = reference.crop(861, 719);
+    int const sizes[][2] = {{400, 300}, {1000, 800}, {300, 900}, {862, 720}, {1200, 200}};
+    for (int i = 0; i < 300; ++i) {
+        weston.command("size " + std::to_string(sizes[i % 5][0]) + " " + std::to_string(sizes[i % 5][1]));
+        if (i % 10 == 9)
+            weston.click(WaylandTplot::left + 10, WaylandTplot::top + 10);
+    }
+    weston.command("size 862 720");
+    ASSERT_TRUE(wait_until([&] { return app.view().width == 862 && app.view().height == 720; }, 30s));
+    weston.click(WaylandTplot::left + 20, WaylandTplot::top + 20);
+    EXPECT_TRUE(wait_until([&] { return app.capture().crop(861, 719) == cleared; }, 30s))
+        << mismatch(app.capture().crop(861, 719), cleared);
+    EXPECT_TRUE(app.process().running());
+    EXPECT_EQ(app.output(), "");
 }

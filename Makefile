@@ -54,12 +54,14 @@ test-clang: setup-test
 
 # The sanitizer builds (AddressSanitizer, UndefinedBehaviorSanitizer), with GCC and with
 # clang, whose UBSan also checks alignment assumptions: the unit and headless tests and one
-# start-click-close run of the real window, each failing on any report.
+# start-click-close run of the real window on X11 and on Wayland, each failing on any report.
+# On Wayland with the compositor's title bar: libdecor's plugin leaves fontconfig's caches unfreed.
 test-asan test-asan-clang: test-%: setup-test
 	cmake --preset $*
 	cmake --build --preset $* -j
 	ctest --preset $* -L 'unit|headless' -j2
 	ctest --preset $* -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
+	ctest --preset $* -R '^Wayland/Decorated.ClosedByTheCompositorItExitsWithZeroWithinASecond/ServerSide'
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
 screenshot: setup-test build

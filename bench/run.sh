@@ -37,6 +37,9 @@ cat "$tmp/table"
 "$build/bench/present_bench" 2>"$tmp/present.log" | tee -a "$tmp/table"
 "$build/bench/measure" "$runs" "$clicks" "$build/tplot" "$build/bench/bare_sdl" "$build/bench/bare_xlib" |
     tee -a "$tmp/table"
+# Wayland: weston nested in an Xvfb of its own.
+"$build/bench/wayland_measure" "$runs" 2>"$tmp/wayland.log" | tee -a "$tmp/table" ||
+    { cat "$tmp/wayland.log" >&2; exit 1; }
 
 # Replace the generated part of docs/performance.md, keeping the notes around it.
 doc="$root/docs/performance.md"

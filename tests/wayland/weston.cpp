@@ -96,6 +96,7 @@ Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decoratio
     m_dir = pattern;
     m_socket = "tplot-" + std::to_string(::getpid()) + "-" + std::to_string(id);
     m_control = m_dir + "/control";
+    m_report = m_dir + "/report";
     std::ofstream(m_dir + "/weston.ini") << config;
     if (::mkfifo(m_control.c_str(), 0600) != 0)
         fail("mkfifo failed");
@@ -108,6 +109,7 @@ Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decoratio
     env.push_back("DISPLAY=" + x.display());
     env.push_back("XDG_RUNTIME_DIR=" + m_dir);
     env.push_back("TPLOT_WESTON_CONTROL=" + m_control);
+    env.push_back("TPLOT_WESTON_REPORT=" + m_report);
     if (server_decorations)
         env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
     m_process = std::make_unique<Process>(
@@ -162,6 +164,26 @@ void Weston::command(const std::string& line) const {
     std::string const l = line + "\n";
     if (::write(m_control_fd, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
         fail("cannot write to the control FIFO");
+}
+
+std::optional<std::chrono::steady_clock::time_point> Weston::first_shown(pid_t pid, Ms timeout) {
+    // steady_clock is CLOCK_MONOTONIC, which the module reads.
+    std::optional<std::chrono::steady_clock::time_point> at;
+    wait_until(
+        [&] {
+            std::istringstream in(read_file(m_report));
+            std::string word;
+            long long p = 0;
+            long long sec = 0;
+            long long nsec = 0;
+            while (in >> word >> p >> sec >> nsec)
+                if (word == "shown" && p == pid)
+                    at = std::chrono::steady_clock::time_point(std::chrono::seconds(sec) +
+                                                               std::chrono::nanoseconds(nsec));
+            return at.has_value();
+        },
+        timeout);
+    return at;
 }
 
 Image Weston::capture(int x, int y, int width, int height) {

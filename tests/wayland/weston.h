@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,10 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
     [[nodiscard]] std::vector<View> toplevels();
-    // A line for the test's module: "close", "size W H", "move X Y".
+    // A line for the test's module: "close [APP_ID]", "size W H", "move X Y".
     void command(const std::string& line) const;
+    // When the process's window was first shown on the output, as steady_clock time; waits for it.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_shown(pid_t pid, Ms timeout = patience);
 
     // What weston's output shows there.
     [[nodiscard]] Image capture(int x, int y, int width, int height);
@@ -61,6 +65,7 @@ private:
     std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700
     std::string m_socket;
     std::string m_control;  // the module's FIFO
+    std::string m_report;   // what the module saw shown
     int m_control_fd = -1;
     std::unique_ptr<Process> m_process;
     WindowId m_window = 0;

@@ -1,15 +1,18 @@
-// A weston module for the end-to-end tests: does to tplot's window what a user does through
-// the shell (close it, resize it), on a line written to the FIFO that TPLOT_WESTON_CONTROL
-// names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the decoration protocol, as
-// compositors that draw title bars themselves do.
+// A weston module for the end-to-end tests and benchmarks: does to tplot's window what a user
+// does through the shell (close it, resize it), on a line written to the FIFO that
+// TPLOT_WESTON_CONTROL names; notes when each tplot process's window is first shown in the
+// file TPLOT_WESTON_REPORT names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
+// decoration protocol, as compositors that draw title bars themselves do.
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "xdg-decoration-unstable-v1-server-protocol.h"
@@ -20,6 +23,9 @@ struct Control {
     weston_compositor* compositor = nullptr;
     int fd = -1;
     std::string line;
+    FILE* report = nullptr;
+    std::set<pid_t> shown;  // the processes whose first frame is reported
+    wl_listener frame{};
 };
 
 // The view of the toplevel with this app id among those the compositor shows.
@@ -63,6 +69,23 @@ void run(Control& c, const std::string& command) {
     } else {
         std::fprintf(stderr, "weston_control: unknown command \"%s\"\n", command.c_str());
     }
+}
+
+// After each frame on the output: "shown PID SECONDS NANOSECONDS" (CLOCK_MONOTONIC) for a
+// tplot window that has its first buffer in it.
+void frame_done(wl_listener* listener, void* /*output*/) {
+    Control* const c = wl_container_of(listener, c, frame);
+    weston_view* const view = find_view(c->compositor, "tplot");
+    if (view == nullptr || !weston_surface_is_mapped(view->surface) || view->surface->width <= 0)
+        return;
+    pid_t const pid = weston_desktop_surface_get_pid(weston_surface_get_desktop_surface(view->surface));
+    if (!c->shown.insert(pid).second)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(c->report, "shown %d %lld %ld\n", static_cast<int>(pid), static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
+    std::fflush(c->report);
 }
 
 int readable(int fd, std::uint32_t /*mask*/, void* data) {
@@ -131,8 +154,22 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
         std::perror(path);
         return -1;
     }
-    auto* const c = new Control{compositor, fd, {}};  // lives as long as the compositor
+    auto* const c = new Control{compositor, fd, {}, nullptr, {}, {}};  // lives as long as the compositor
     wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), fd, WL_EVENT_READABLE, readable, c);
+    if (char const* report = std::getenv("TPLOT_WESTON_REPORT"); report != nullptr && *report != 0) {
+        c->report = std::fopen(report, "we");
+        if (c->report == nullptr) {
+            std::perror(report);
+            return -1;
+        }
+        weston_output* output = nullptr;
+        c->frame.notify = frame_done;
+        // The tests' weston has the one output.
+        wl_list_for_each(output, &compositor->output_list, link) {
+            wl_signal_add(&output->frame_signal, &c->frame);
+            break;
+        }
+    }
     char const* ssd = std::getenv("TPLOT_WESTON_SERVER_DECORATIONS");
     if (ssd != nullptr && std::strcmp(ssd, "1") == 0 &&
         wl_global_create(compositor->wl_display, &zxdg_decoration_manager_v1_interface, 1, nullptr, bind_manager) ==

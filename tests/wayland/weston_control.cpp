@@ -6,12 +6,12 @@
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -19,13 +19,22 @@
 
 namespace {
 
+struct Control;
+
+// The frame listener with the state it belongs to: wl_listener first, so a pointer to it is one
+// to this.
+struct FrameListener {
+    wl_listener listener;
+    Control* control;
+};
+
 struct Control {
     weston_compositor* compositor = nullptr;
     int fd = -1;
     std::string line;
     FILE* report = nullptr;
     std::set<pid_t> shown;  // the processes whose first frame is reported
-    wl_listener frame{};
+    FrameListener frame{};
 };
 
 // The view of the toplevel with this app id among those the compositor shows.
@@ -74,7 +83,7 @@ void run(Control& c, const std::string& command) {
 // After each frame on the output: "shown PID SECONDS NANOSECONDS" (CLOCK_MONOTONIC) for a
 // tplot window that has its first buffer in it.
 void frame_done(wl_listener* listener, void* /*output*/) {
-    Control* const c = wl_container_of(listener, c, frame);
+    Control* const c = reinterpret_cast<FrameListener*>(listener)->control;
     weston_view* const view = find_view(c->compositor, "tplot");
     if (view == nullptr || !weston_surface_is_mapped(view->surface) || view->surface->width <= 0)
         return;
@@ -163,10 +172,10 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
             return -1;
         }
         weston_output* output = nullptr;
-        c->frame.notify = frame_done;
+        c->frame = {{{}, frame_done}, c};
         // The tests' weston has the one output.
         wl_list_for_each(output, &compositor->output_list, link) {
-            wl_signal_add(&output->frame_signal, &c->frame);
+            wl_signal_add(&output->frame_signal, &c->frame.listener);
             break;
         }
     }

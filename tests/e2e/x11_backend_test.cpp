@@ -1,0 +1,141 @@
+// The X11 backend in this process, against an Xvfb of the test's own: what its counters say
+// about how a picture reached the server, and its message box over a window with a picture.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "ui/gfx/bitmap.h"
+#include "ui/x11/x11_backend.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* title = "backend test";
+
+// Shows one bitmap, red, on the face; on the first click opens the message box.
+class PictureHost final : public forms::Host {
+public:
+    PictureHost(forms::Backend& backend, int width, int height, gfx::PixelAllocator& allocator)
+        : m_backend(backend), m_width(width), m_height(height), m_bitmap(width, height, allocator) {
+        m_bitmap.view().fill(m_bitmap.view().bounds(), gfx::rgb(255, 0, 0));
+    }
+
+    bool handle(const forms::Event& e) override {
+        events.push_back(e);
+        if (e.kind == forms::Event::Kind::Close)
+            return false;
+        if (e.kind == forms::Event::Kind::MouseUp && !boxed) {
+            boxed = true;
+            box_shown = m_backend.show_message("tplot", "A message from the test.");
+            events_before_dismissal = events.size();
+        }
+        return true;
+    }
+    bool take_paint() override { return std::exchange(m_dirty, false); }
+    [[nodiscard]] forms::Scene scene() const override {
+        auto const view = m_bitmap.view();
+        return {m_width, m_height, gfx::to_pixel(clBtnFace), view, 0, 0, view.bounds()};
+    }
+    void failed(std::string_view what) override { failures.emplace_back(what); }
+    void recovered() override {}
+
+    std::vector<forms::Event> events;
+    std::size_t events_before_dismissal = 0;
+    bool boxed = false;
+    bool box_shown = false;
+    std::vector<std::string> failures;
+
+private:
+    forms::Backend& m_backend;
+    int m_width;
+    int m_height;
+    TBitmap m_bitmap;
+    bool m_dirty = true;
+};
+
+std::unique_ptr<forms::Backend> open(XServer& x, int width, int height) {
+    ::setenv("DISPLAY", x.display().c_str(), 1);
+    auto backend = forms::make_x11_backend();
+    int w = width;
+    int h = height;
+    backend->open_window({title, 0, 0, width, height, width, height, gfx::to_pixel(clBtnFace), {}}, w, h);
+    return backend;
+}
+
+bool all(const Image& img, Rgb colour) {
+    return img.width > 0 && std::all_of(img.pixels.begin(), img.pixels.end(), [&](Rgb p) { return p == colour; });
+}
+
+}  // namespace
+
+TEST(X11Backend, ABitmapFromItsAllocatorIsPutFromItsOwnSegmentWithNoCopy) {
+    XServer x;
+    auto backend = open(x, 300, 200);
+    PictureHost shared(*backend, 300, 200, backend->pixel_allocator());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(backend->present(shared.scene()), "");
+    auto const c = forms::x11_counters(*backend);
+    EXPECT_EQ(c.transport, "memfd");
+    EXPECT_EQ(c.shm_puts, 3);
+    EXPECT_EQ(c.staged_puts, 0);
+    EXPECT_EQ(c.core_puts, 0);
+    WindowId const w = x.find_window(title);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(all(x.capture(w, 300, 200), red));
+
+    // A bitmap on the heap has to be copied into a segment first: the counters tell.
+    PictureHost heap(*backend, 300, 200, gfx::heap_allocator());
+    ASSERT_EQ(backend->present(heap.scene()), "");
+    EXPECT_EQ(forms::x11_counters(*backend).staged_puts, 1);
+    EXPECT_EQ(forms::x11_counters(*backend).shm_puts, 3);
+}
+
+TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
+    XServer x;
+    auto backend = open(x, 800, 600);
+    PictureHost host(*backend, 800, 600, backend->pixel_allocator());
+    std::atomic<bool> repainted{false};
+    std::atomic<bool> box_seen{false};
+    std::thread driver([&] {
+        WindowId main = 0;
+        WindowId box = 0;
+        if (wait_until([&] { return (main = x.find_window(title)) != 0 && all(x.capture(main, 800, 600), red); })) {
+            x.click(main, 10, 10);
+            box_seen = wait_until([&] { return (box = x.find_window("tplot")) != 0; });
+        }
+        if (box_seen) {
+            // Away from the box, which is centred on the window.
+            WindowId const cover = x.cover(20, 20, 200, 150);
+            x.uncover(cover);
+            repainted = wait_until([&] { return all(x.capture(main, 200, 150, 20, 20), red); });
+            for (int i = 0; i < 3; ++i)
+                x.click(main, 20 + i, 20);
+            x.sync();
+            x.press_key(box, "Return");
+            wait_until([&] { return x.find_window("tplot") == 0; });
+        }
+        if (main != 0)
+            x.send_delete_window(main);
+        else
+            std::raise(SIGTERM);  // ends run as a close would
+    });
+    backend->run(host);
+    driver.join();
+    ASSERT_TRUE(box_seen);
+    EXPECT_TRUE(host.box_shown);
+    EXPECT_TRUE(repainted) << "the uncovered part was not put back while the box was open";
+    // After the box only the close arrived: the clicks made meanwhile were dropped.
+    ASSERT_GE(host.events.size(), host.events_before_dismissal);
+    std::vector<forms::Event> const after(host.events.begin() + static_cast<long>(host.events_before_dismissal),
+                                          host.events.end());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].kind, forms::Event::Kind::Close);
+    EXPECT_TRUE(host.failures.empty());
+}

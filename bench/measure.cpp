@@ -1,5 +1,6 @@
-// Start-up, click-to-picture, peak memory and idle CPU of tplot and the two bare programs, measured
-// from outside: spawned here, watched through DAMAGE on the root window, clicked through XTest.
+// Start-up, click-to-picture, peak memory, shared objects and idle CPU of tplot and the two bare
+// programs, measured from outside: spawned here, watched through DAMAGE on the root window,
+// clicked through XTest.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -207,8 +210,25 @@ double start(Watcher& x, const Program& p, Session& s) {
 }
 
 struct Results {
-    std::vector<double> startup, click, hwm_small, hwm_big, growth, idle_cpu, idle_wakeups;
+    std::vector<double> startup, first_click, click, click_big, hwm_small, hwm_big, growth, idle_cpu, idle_wakeups,
+        shared_objects;
 };
+
+// The shared objects the process has mapped: every distinct file named *.so or *.so.N.
+double shared_objects(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);) {
+        auto const slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        std::string const path = line.substr(slash);
+        auto const so = path.rfind(".so");
+        if (so != std::string::npos && (so + 3 == path.size() || path[so + 3] == '.'))
+            files.insert(path);
+    }
+    return static_cast<double>(files.size());
+}
 
 double click_once(Watcher& x, Session& s) {
     x.drain(s);
@@ -219,18 +239,30 @@ double click_once(Watcher& x, Session& s) {
     return ms_since(t0);
 }
 
-// One run at the designed size: the clicks, memory after the first and the last, then idle.
+// A fresh process at the designed size, idle for a moment after its first frame as a user's
+// would be, clicked once: what the user waits for. Memory and libraries after that click.
+void first_click(Watcher& x, const Program& p, Results& r) {
+    Session s;
+    r.startup.push_back(start(x, p, s));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    r.first_click.push_back(click_once(x, s));
+    r.hwm_small.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
+    r.shared_objects.push_back(shared_objects(s.pid));
+    stop(x, s);
+}
+
+// One run at the designed size: the clicks after the first, growth per click, then idle.
 void clicks(Watcher& x, const Program& p, int n, Results& r) {
     Session s;
     start(x, p, s);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     long rss_first = 0;
     for (int i = 0; i < n; ++i) {
-        r.click.push_back(click_once(x, s));
-        if (i == 0) {
-            r.hwm_small.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
+        double const t = click_once(x, s);
+        if (i == 0)
             rss_first = proc::status_field(s.pid, "VmRSS");
-        }
+        else
+            r.click.push_back(t);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     r.growth.push_back(static_cast<double>(proc::status_field(s.pid, "VmRSS") - rss_first) / (n > 1 ? n - 1 : 1));
@@ -245,7 +277,8 @@ void clicks(Watcher& x, const Program& p, int n, Results& r) {
     stop(x, s);
 }
 
-// One run at 3840 x 2160: resized before the first click, memory after it.
+// One run at 3840 x 2160: resized before the first click, idle a moment, then the click and
+// memory after it.
 void big(Watcher& x, const Program& p, Results& r) {
     Session s;
     start(x, p, s);
@@ -253,7 +286,8 @@ void big(Watcher& x, const Program& p, Results& r) {
     x.resize(s, 3840, 2160);
     if (x.picture(s, 5000) < 0 || s.w != 3840 || s.h != 2160)
         throw std::runtime_error(p.name + ": no frame at 3840 x 2160");
-    click_once(x, s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    r.click_big.push_back(click_once(x, s));
     r.hwm_big.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
     stop(x, s);
 }
@@ -265,42 +299,46 @@ std::string budget(double value, double limit, const char* what) {
     return buf;
 }
 
-// The start-up and click rows, tplot beside the two floors (programs in that order).
+// Programs in this order: tplot, then its floor, then a second floor for scale.
+constexpr std::size_t T = 0;
+constexpr std::size_t XCB = 1;
+constexpr std::size_t XL = 2;
+
+// The start-up and click rows, tplot beside the bare programs.
 void print_times(const std::vector<Results>& res) {
     auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
-    std::size_t const T = 0;
-    std::size_t const SDL = 1;
-    std::size_t const XL = 2;
-    bench::row("start-up: exec -> first frame, tplot", S(T, &Results::startup), "ms",
-               bench::ratio(S(T, &Results::startup).median, S(SDL, &Results::startup).median, "bare SDL2", 1.2) + "; " +
-                   bench::ratio(S(T, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
-    bench::row("  floor: bare SDL2 (software surface)", S(SDL, &Results::startup), "ms",
-               bench::ratio(S(SDL, &Results::startup).median, S(XL, &Results::startup).median, "bare Xlib"));
-    bench::row("  floor: bare Xlib (XPutImage)", S(XL, &Results::startup), "ms", "");
-    bench::row("click -> new pixels, 862x720, tplot", S(T, &Results::click), "ms",
-               bench::ratio(S(T, &Results::click).median, S(XL, &Results::click).median, "bare Xlib", 1.5) + "; " +
-                   bench::ratio(S(T, &Results::click).median, S(SDL, &Results::click).median, "bare SDL2"));
-    bench::row("  floor: bare SDL2", S(SDL, &Results::click), "ms", "");
-    bench::row("  floor: bare Xlib", S(XL, &Results::click), "ms", "");
+    auto const row = [&](const std::string& what, std::vector<double> Results::*v, double target) {
+        bench::row(what + ", tplot", S(T, v), "ms",
+                   bench::ratio(S(T, v).median, S(XCB, v).median, "bare XCB", target) + "; " +
+                       bench::ratio(S(T, v).median, S(XL, v).median, "bare Xlib"));
+        bench::row("  floor: bare XCB + MIT-SHM", S(XCB, v), "ms", "");
+        bench::row("  floor: bare Xlib (XPutImage)", S(XL, v), "ms", "");
+    };
+    row("start-up: exec -> first frame", &Results::startup, 1.5);
+    row("first click of a fresh process, 862x720", &Results::first_click, 1.5);
+    row("later clicks, 862x720", &Results::click, 1.2);
+    row("first click after a resize, 3840x2160", &Results::click_big, 0);
 }
 
-// The memory and idle rows.
+// The memory, library and idle rows.
 void print_memory(const std::vector<Program>& programs, const std::vector<Results>& res) {
     auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
-    std::size_t const T = 0;
-    std::size_t const SDL = 1;
-    std::size_t const XL = 2;
     double const mib = 1024.0 * 1024.0;
     for (bool const big_size : {false, true}) {
         auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
         double const px = big_size ? 3840.0 * 2160.0 : 862.0 * 720.0;
         std::string const size = big_size ? "3840x2160" : "862x720";
-        double const limit = S(SDL, field).median + 4 * px / mib + 1;
+        double const limit = S(XCB, field).median + 4 * px / mib + 1;
         bench::row("peak RSS after the first click, " + size + ", tplot", S(T, field), "MiB",
-                   budget(S(T, field).median, limit, "= bare SDL2 + 4 B/pixel + 1 MiB"));
-        bench::row("  floor: bare SDL2", S(SDL, field), "MiB", "");
+                   budget(S(T, field).median, limit, "= bare XCB + 4 B/pixel + 1 MiB"));
+        bench::row("  floor: bare XCB + MIT-SHM", S(XCB, field), "MiB", "");
         bench::row("  floor: bare Xlib", S(XL, field), "MiB", "");
     }
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        bench::row("shared objects mapped, " + programs[k].name, S(k, &Results::shared_objects), "",
+                   k != 0                                     ? ""
+                   : S(k, &Results::shared_objects).max <= 10 ? "target <= 10: met"
+                                                              : "target <= 10: MISSED");
     for (std::size_t k = 0; k < programs.size(); ++k)
         bench::row("RSS growth per click, " + programs[k].name, S(k, &Results::growth), "KiB",
                    k == 0
@@ -312,7 +350,10 @@ void print_memory(const std::vector<Program>& programs, const std::vector<Result
                    : S(k, &Results::idle_cpu).max <= 0 ? "none (target: none: met)"
                                                        : "some (target: none: MISSED)");
     for (std::size_t k = 0; k < programs.size(); ++k)
-        bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "", "");
+        bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "",
+                   k != 0                                  ? ""
+                   : S(k, &Results::idle_wakeups).max <= 0 ? "none (target: none: met)"
+                                                           : "some (target: none: MISSED)");
 }
 
 void print(const std::vector<Program>& programs, const std::vector<Results>& res) {
@@ -324,23 +365,19 @@ void print(const std::vector<Program>& programs, const std::vector<Results>& res
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s RUNS CLICKS TPLOT BARE_SDL BARE_XLIB\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS CLICKS TPLOT BARE_XCB BARE_XLIB\n", argv[0]);
         return 2;
     }
     int const runs = std::atoi(argv[1]);
     int const nclicks = std::atoi(argv[2]);
-    std::vector<Program> const programs = {{"tplot", argv[3]}, {"bare SDL2", argv[4]}, {"bare Xlib", argv[5]}};
+    std::vector<Program> const programs = {{"tplot", argv[3]}, {"bare XCB", argv[4]}, {"bare Xlib", argv[5]}};
     try {
         Watcher x;
         std::vector<Results> res(programs.size());
         // Interleaved, so that a slow moment of the machine falls on all three alike.
-        for (int i = 0; i < runs; ++i) {
-            for (std::size_t k = 0; k < programs.size(); ++k) {
-                Session s;
-                res[k].startup.push_back(start(x, programs[k], s));
-                stop(x, s);
-            }
-        }
+        for (int i = 0; i < runs; ++i)
+            for (std::size_t k = 0; k < programs.size(); ++k)
+                first_click(x, programs[k], res[k]);
         for (std::size_t k = 0; k < programs.size(); ++k) {
             clicks(x, programs[k], nclicks, res[k]);
             for (int i = 0; i < 3; ++i)

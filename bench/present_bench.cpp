@@ -1,5 +1,5 @@
-// Present: one frame from the bitmap through the window surface to the screen, beside a bare MIT-SHM put of the same
-// size.
+// Present: one frame of the plot's bitmap put from its own shared-memory segment into the window, beside a bare
+// MIT-SHM put of the same size.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -21,26 +21,30 @@
 #include "bench/stats.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
-#include "ui/sdl/sdl_backend.h"
+#include "ui/x11/x11_backend.h"
 
 namespace {
 
 // Form1 at one size with its plot drawn (by an application over the scripted backend, which
-// never shows it), and a real window of that size to show it in, as TApplication paints.
+// never shows it) into a bitmap from the X11 backend's allocator, as the program's own is, and
+// a real window of that size to show it in, as the event loop paints.
 class PlotWindow {
 public:
     PlotWindow(int width, int height)
         : m_app(app::start(std::make_unique<forms::NullBackend>(std::vector<forms::NullBackend::Burst>{}, m_record))),
-          m_backend(forms::make_sdl_backend()) {
+          m_backend(forms::make_x11_backend()) {
         m_form = Form1;
-        m_form->SetClientSize(width, height);
-        m_form->tekenen(nullptr);
         int w = width;
         int h = height;
         m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}}, w, h);
         if (w != width || h != height)
             throw std::runtime_error("the window did not get the size asked for");
+        m_form->set_allocator(m_backend->pixel_allocator());
+        m_form->SetClientSize(width, height);
+        m_form->tekenen(nullptr);
         frame();
+        if (forms::x11_counters(*m_backend).shm_puts != 1)
+            throw std::runtime_error("the bitmap was not put from its own segment");
     }
 
     void frame() {
@@ -69,8 +73,10 @@ class ShmWindow {
 public:
     ShmWindow(int width, int height) : m_width(width), m_height(height) {
         m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr || XShmQueryExtension(m_display) == False)
-            throw std::runtime_error("no display with MIT-SHM");
+        if (m_display == nullptr)
+            throw std::runtime_error("cannot open the display");
+        if (XShmQueryExtension(m_display) == False)
+            throw std::runtime_error("the display has no MIT-SHM");
         int const screen = DefaultScreen(m_display);
         m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0, 0, 0);
         XMapWindow(m_display, m_window);
@@ -127,8 +133,8 @@ int main(int argc, char** argv) {
         std::string const size = bench::size_of(s);
         bench::Summary const present = bench::summarize(times["BM_Present/" + args]);
         bench::Summary const put = bench::summarize(times["BM_ShmPut/" + args]);
-        bench::row("present: bitmap -> surface -> screen, " + size, present, "us",
-                   bench::ratio(present.median, put.median, "the bare put"));
+        bench::row("present: the bitmap's segment -> window, " + size, present, "us",
+                   bench::ratio(present.median, put.median, "the bare put", 1.2));
         bench::row("  floor: XShmPutImage + XSync, " + size, put, "us", "");
     }
     benchmark::Shutdown();

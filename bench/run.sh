@@ -15,8 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Large enough for a 3840 x 2160 window at the designed position (192, 107); no window manager.
-Xvfb -displayfd 3 -screen 0 4096x2304x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# Large enough for a 3840 x 2160 window at the designed position (192, 107); no window manager;
+# no reset when the last client goes, which would refuse the next one for a moment.
+Xvfb -displayfd 3 -screen 0 4096x2304x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
@@ -35,7 +36,7 @@ xvfb_version=$(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || true)
 cat "$tmp/table"
 "$build/bench/draw_bench" 2>"$tmp/draw.log" | tee -a "$tmp/table"
 "$build/bench/present_bench" 2>"$tmp/present.log" | tee -a "$tmp/table"
-"$build/bench/measure" "$runs" "$clicks" "$build/tplot" "$build/bench/bare_sdl" "$build/bench/bare_xlib" |
+"$build/bench/measure" "$runs" "$clicks" "$build/tplot" "$build/bench/bare_xcb" "$build/bench/bare_xlib" |
     tee -a "$tmp/table"
 # Wayland: weston nested in an Xvfb of its own.
 "$build/bench/wayland_measure" "$runs" 2>"$tmp/wayland.log" | tee -a "$tmp/table" ||

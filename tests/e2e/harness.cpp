@@ -426,8 +426,10 @@ std::string Tplot::next_output_path() {
     return temp_path("tplot.log");
 }
 
-Tplot::Tplot(XServer& server, Streams streams) : m_server(&server), m_output_path(next_output_path()) {
-    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, tplot_environment(server.display()),
+Tplot::Tplot(XServer& server, Streams streams, const std::string& display)
+    : m_server(&server), m_output_path(next_output_path()) {
+    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE},
+                                          tplot_environment(display.empty() ? server.display() : display),
                                           m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)

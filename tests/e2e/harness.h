@@ -199,7 +199,8 @@ public:
 
     // Starts tplot on `server` and waits for its window (the one its process owns) to be
     // painted whole, clBtnFace at (0, 0). Throws if that does not happen.
-    explicit Tplot(XServer& server, Streams streams = Streams::Captured);
+    // `display` names the server otherwise than its own display() does (over TCP, say).
+    explicit Tplot(XServer& server, Streams streams = Streams::Captured, const std::string& display = "");
     // Starts tplot with exactly this environment and no server (no window is awaited).
     explicit Tplot(const std::vector<std::string>& env);
     ~Tplot();

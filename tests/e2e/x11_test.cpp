@@ -116,6 +116,15 @@ TEST(Visual, EveryKindOfScreenShowsTheExactColoursOrTheNearest) {
     }
 }
 
+TEST(X11, OverTcpWhereNoSegmentCanBeSharedItDrawsThroughTheConnection) {
+    XServer x("1280x1024x24", {"-listen", "tcp"});
+    Tplot app(x, Streams::Captured, "127.0.0.1" + x.display());
+    Image const drawn = app.click();
+    ASSERT_EQ(drawn.width, 862) << app.output();
+    EXPECT_EQ(drawn.first_difference(predicted({click_step})), "");
+    EXPECT_EQ(app.output(), "");
+}
+
 TEST(X11, ARefusedAuthorizationIsOneLineWithTheServersReasonAndExitsWithOne) {
     std::string const cookie = "0123456789abcdef";
     std::string const server_auth = temp_file("server-auth");

@@ -399,6 +399,14 @@ bool XServer::map_requested() {
     return XCheckTypedEvent(d, MapRequest, &e) != 0;
 }
 
+void XServer::set_normal_state(WindowId w) {
+    Display* d = display_of(m_dpy);
+    Atom const wm_state = XInternAtom(d, "WM_STATE", False);
+    long const state[2] = {NormalState, None};
+    XChangeProperty(d, w, wm_state, wm_state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XSync(d, False);
+}
+
 void XServer::flush() {
     XFlush(display_of(m_dpy));
 }

@@ -29,7 +29,12 @@ inline constexpr Rgb white = 0xFFFFFF;
 inline constexpr Rgb black = 0x000000;
 inline constexpr Rgb red = 0xFF0000;
 inline constexpr Rgb blue = 0x0000FF;
-inline constexpr Rgb btnface = 0xF0F0F0;
+// clBtnFace as the program under test shows it: the classic value, or the system's where the
+// program takes it from the system (the Windows build, whose test sets it).
+#ifndef TPLOT_BTNFACE
+#define TPLOT_BTNFACE 0xF0F0F0
+#endif
+inline constexpr Rgb btnface = TPLOT_BTNFACE;
 // Never drawn by the program: marks pixels the test painted itself.
 inline constexpr Rgb marker = 0xFF00FF;
 
@@ -179,6 +184,9 @@ public:
     // would: windows asking to be mapped stay unmapped. True once one asked.
     void redirect_as_stopped_window_manager();
     [[nodiscard]] bool map_requested();
+    // What a window manager does once it has mapped a window: ICCCM WM_STATE, NormalState.
+    // Wine waits for that state to change before it counts a hidden window as withdrawn.
+    void set_normal_state(WindowId w);
     // Sends the queued requests, without waiting for their replies.
     void flush();
     void sync();

@@ -1,0 +1,154 @@
+// tplot.exe under Wine, end to end: the window Wine makes of it in an Xvfb of the test's own,
+// clicks through XTest, pixels read back, against what the same program computes headless.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// Wine's X window is the client area alone, placed where the frame leaves it for the
+// designed outer bounds at (192, 107).
+constexpr int client_x = 196;
+constexpr int client_y = 130;
+
+// Runs a command of Wine's to its end; true when it exited with 0.
+bool run_wine(const std::vector<std::string>& argv) {
+    Process p(argv, inherited_environment({"DISPLAY"}), "/dev/null");
+    auto const status = p.wait_exit(60s);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// Wine's desktop process stays on the display of the program that started it, and each test
+// has a display of its own: so the prefix's server (and with it the desktop) goes after each.
+void stop_wineserver() {
+    run_wine({"/usr/bin/wineserver", "-k"});
+    run_wine({"/usr/bin/wineserver", "-w"});
+}
+
+// The prefix's button face set to one no default has, so that a program that ignored the
+// system's colour would show.
+class SystemColours : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char face[16];
+        std::snprintf(face, sizeof face, "%u %u %u", btnface >> 16, (btnface >> 8) & 0xFF, btnface & 0xFF);
+        ASSERT_TRUE(run_wine(
+            {"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Colors", "/v", "ButtonFace", "/d", face, "/f"}))
+            << "wine reg add failed";
+        stop_wineserver();
+    }
+};
+testing::Environment* const system_colours = testing::AddGlobalTestEnvironment(new SystemColours);
+
+std::set<Rgb> colours(const Image& img) {
+    return {img.pixels.begin(), img.pixels.end()};
+}
+
+class Wine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::getenv("TPLOT_WINE_EXE") && std::getenv("TPLOT_WINE_LOADER"))
+            << "run through tests/windows/run.sh";
+        app = std::make_unique<Tplot>(x);
+        // What a window manager would say once the window is mapped.
+        x.set_normal_state(app->window());
+    }
+    void TearDown() override {
+        app.reset();
+        stop_wineserver();
+    }
+
+    XServer x;
+    std::unique_ptr<Tplot> app;
+};
+
+}  // namespace
+
+TEST_F(Wine, OpensWithItsTitleAndClientAreaAndShowsTheSystemsButtonFace) {
+    auto const [wm_name, net_wm_name] = x.titles(app->window());
+    EXPECT_EQ(net_wm_name, Tplot::title);
+    EXPECT_EQ(x.geometry(app->window()), (XServer::Geometry{client_x, client_y, 862, 720, true}));
+    EXPECT_EQ(colours(app->capture()), std::set<Rgb>{btnface});
+}
+
+TEST_F(Wine, AClickDrawsThePredictedPixelsAndASecondOneTheSame) {
+    Image const first = app->click(400, 300);
+    ASSERT_EQ(first.width, 862) << "no repaint after the click";
+    EXPECT_EQ(colours(first), (std::set<Rgb>{white, black, red, blue}));
+    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
+    if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
+        first.save_ppm(path);
+    Image const second = app->click(10, 700, false);
+    EXPECT_EQ(second.first_difference(first), "");
+    // A press on the image released outside the window is no click.
+    EXPECT_EQ(app->output(), "");
+}
+
+TEST_F(Wine, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
+    struct Size {
+        int width, height;
+    };
+    // Down to one pixel, which the system's own minimum would not allow.
+    Size const sizes[] = {{500, 400}, {1, 600}, {1300, 1}};
+    bool first = true;
+    for (auto const& s : sizes) {
+        std::unique_ptr<Tplot> own;
+        if (!first) {
+            own = std::make_unique<Tplot>(x);
+            x.set_normal_state(own->window());
+        }
+        Tplot& t = first ? *app : *own;
+        first = false;
+        Image const before = t.resize(s.width, s.height);
+        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height;
+        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
+        Image const after = t.click(0, 0);
+        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
+        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
+            << s.width << "x" << s.height;
+    }
+}
+
+TEST_F(Wine, AfterTheFirstClickTheBitmapKeepsItsSizeAndCoveringShowsItWithoutARedraw) {
+    ASSERT_EQ(app->click().width, 862);
+    Image const large = app->resize(1100, 900);
+    ASSERT_EQ(large.width, 1100);
+    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}})), "");
+    Image const redrawn = app->click();
+    EXPECT_EQ(redrawn.first_difference(predicted({click_step, {1100, 900}, click_step})), "");
+
+    // Smaller than at the click: the plot cut off, where a redraw would draw it smaller.
+    Image const shown = app->resize(600, 500);
+    ASSERT_EQ(shown, redrawn.crop(600, 500));
+    auto const unchanged = [&] { return app->capture() == shown; };
+    WindowId const cover = x.cover(client_x + 100, client_y + 100, 400, 300);
+    EXPECT_EQ(x.capture_screen(client_x + 200, client_y + 200, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
+    x.uncover(cover);
+    EXPECT_TRUE(wait_until(unchanged)) << app->capture().first_difference(shown);
+}
+
+TEST_F(Wine, ClosedThroughTheWindowManagerProtocolItExitsWithZeroWithinASecond) {
+    ASSERT_EQ(app->click().at(26, 490), blue);
+    x.send_delete_window(app->window());
+    auto const status = app->process().wait_exit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running a second after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(app->output(), "");
+}
+
+TEST_F(Wine, IdleItUsesNoCpu) {
+    ASSERT_EQ(app->click().at(26, 490), blue);
+    std::uint64_t const before = app->process().cpu_ns();
+    std::this_thread::sleep_for(5s);
+    std::uint64_t const used = app->process().cpu_ns() - before;
+    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 5 s of idleness";
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# tplot.exe under Wine, as the end-to-end harness starts a program: the .exe, its loader and
+# the Wine prefix come from the test's environment (tests/windows/run.sh sets them). The
+# loader of the .exe's own architecture runs it in this very process, and exec keeps the
+# PID, so the harness measures and stops the Windows program itself. (The generic wine
+# loader starts a 64-bit program as a process of its own.)
+exec "$TPLOT_WINE_LOADER" "$TPLOT_WINE_EXE"

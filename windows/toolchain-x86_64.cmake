@@ -10,5 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Every .exe self-contained: without -static it needs libgcc's and libstdc++'s DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests built here run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests built here run under Wine, by the loader of this architecture: it runs the .exe in its
+# own process and returns its exit code.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

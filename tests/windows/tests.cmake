@@ -21,3 +21,12 @@ target_link_libraries(unit_tests PRIVATE tplot_unit1 tplot_cli)
 
 tplot_windows_test(headless_tests headless ${headless_test_sources})
 target_link_libraries(headless_tests PRIVATE tplot_unit1 tplot_null)
+
+tplot_windows_test(gdi_tests gdi windows/gdi_test.cpp)
+target_link_libraries(gdi_tests PRIVATE tplot_unit1 tplot_null gdi32)
+
+# Each .exe imports only the system's own DLLs: linked statically, it needs nothing else.
+find_program(TPLOT_OBJDUMP NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objdump REQUIRED)
+add_test(NAME windows.imports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/imports.sh ${TPLOT_OBJDUMP}
+                                      $<TARGET_FILE:tplot> $<TARGET_FILE:unit_tests>)
+set_tests_properties(windows.imports PROPERTIES LABELS install TIMEOUT 60)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# make test-windows: both Windows builds, their unit, headless and GDI tests and the .exe's
+# imports under Wine, the zip's contents, and tplot.exe end to end (tests/windows/wine_test.cpp,
+# each test in an Xvfb of its own). One Wine prefix per run under build/windows, whose
+# wineserver is stopped by WINEPREFIX at the end.
+#   tests/windows/run.sh [ARCH...]    x86_64 and i686 when none is given
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+archs=("$@")
+[ ${#archs[@]} -gt 0 ] || archs=(x86_64 i686)
+
+for arch in "${archs[@]}"; do
+    cmake --preset "windows-$arch"
+    cmake --build --preset "windows-$arch" -j
+done
+# The end-to-end driver is a Linux program: it runs the X server and reads the pixels back.
+cmake --preset release
+cmake --build --preset release -j --target wine_e2e_tests
+
+export WINEPREFIX=$PWD/build/windows/wineprefix
+export WINEDEBUG=-all
+# No .NET or HTML engine: nothing here uses them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+trap 'wineserver -k 2>/dev/null || true' EXIT
+rm -rf "$WINEPREFIX"
+start=$(date +%s)
+wineboot -i
+wineserver -w
+echo "Wine prefix made in $(($(date +%s) - start)) s"
+
+failed=()
+for arch in "${archs[@]}"; do
+    dir=build/windows/$arch
+    echo "== $arch: unit, headless, GDI and imports under Wine"
+    ctest --test-dir "$dir" --output-on-failure || failed+=("$arch tests")
+
+    echo "== $arch: the zip"
+    zip=$(ls "$dir"/tplot-*-windows-"$arch".zip)
+    unpacked=$(mktemp -d)
+    (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
+    if [ "$(ls "$unpacked")" != "$(printf 'README.txt\ntplot.exe')" ] || ! cmp -s "$unpacked/tplot.exe" "$dir/tplot.exe"; then
+        echo "$zip does not hold exactly this tplot.exe and README.txt: $(ls "$unpacked" | tr '\n' ' ')" >&2
+        failed+=("$arch zip")
+    fi
+    rm -rf "$unpacked"
+
+    echo "== $arch: tplot.exe end to end under Wine"
+    loader=/usr/lib/wine/wine
+    [ "$arch" = x86_64 ] && loader=/usr/lib/wine/wine64
+    TPLOT_WINE_EXE=$PWD/$dir/tplot.exe TPLOT_WINE_LOADER=$loader \
+        TPLOT_SCREENSHOT=$PWD/build/windows/screenshot-$arch.ppm build/tests/wine_e2e_tests || failed+=("$arch e2e")
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "test-windows failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "test-windows: all passed for ${archs[*]}"

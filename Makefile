@@ -1,7 +1,7 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
 .PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan test-asan-clang screenshot deb \
-        test-deb setup-windows windows
+        test-deb setup-windows windows test-windows screenshot-windows
 
 all: build
 
@@ -33,7 +33,7 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 
 # Code only the Windows build compiles: formatted like the rest, but not in the Linux build's
 # compile commands that clang-tidy reads.
-WINDOWS_ONLY = ':!ui/win32' ':!tests/windows'
+WINDOWS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp'
 
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-test
@@ -97,6 +97,14 @@ windows: setup-windows
 	for arch in $(WINDOWS_ARCHS); do \
 	    cmake --preset windows-$$arch && cmake --build --preset windows-$$arch -j --target tplot tplot_zip || exit 1; \
 	done
+
+# Both builds' tests under Wine, in a Wine prefix of their own (tests/windows/run.sh).
+test-windows: setup-windows setup-test
+	bash tests/windows/run.sh $(WINDOWS_ARCHS)
+
+# docs/screenshot-windows.png: the 32-bit build under Wine after a click, as its test reads it back.
+screenshot-windows: test-windows
+	convert build/windows/screenshot-i686.ppm -strip docs/screenshot-windows.png
 
 clean:
 	rm -rf build

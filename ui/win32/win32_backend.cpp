@@ -39,6 +39,10 @@ std::wstring widen(std::string_view s) {
 // The system's words for the last error, as UTF-8 on one line.
 std::string last_error() {
     DWORD const code = GetLastError();
+    // Some failures set no code (a window with no display to go on, under Wine), and the
+    // system's words for 0 are "Success".
+    if (code == ERROR_SUCCESS)
+        return "the system gave no reason";
     wchar_t* text = nullptr;
     DWORD const n =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -30,3 +30,11 @@ find_program(TPLOT_OBJDUMP NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objdump R
 add_test(NAME windows.imports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/imports.sh ${TPLOT_OBJDUMP}
                                       $<TARGET_FILE:tplot> $<TARGET_FILE:unit_tests>)
 set_tests_properties(windows.imports PROPERTIES LABELS install TIMEOUT 60)
+
+tplot_windows_test(resources_tests install windows/resources_test.cpp)
+target_link_libraries(resources_tests PRIVATE tplot_icon version)
+target_compile_definitions(resources_tests PRIVATE TPLOT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+                                                   TPLOT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+                                                   TPLOT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+                                                   TPLOT_VERSION_W=L"${PROJECT_VERSION}")
+add_dependencies(resources_tests tplot)

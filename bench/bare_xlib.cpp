@@ -1,4 +1,4 @@
-// A bare Xlib window drawn with XPutImage, answering each click with a redraw: the floor below SDL.
+// A bare Xlib window drawn with XPutImage, answering each click with a redraw: a second floor, for scale.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

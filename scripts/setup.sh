@@ -9,8 +9,8 @@ set -euo pipefail
 
 # libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
 build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev
-            libsdl2-dev libx11-dev libgtest-dev libstb-dev)
-# xfonts-base: the test server's core fonts, without which SDL cannot show a message box.
+            libgtest-dev libstb-dev)
+# xfonts-base: the test server's core fonts; the X11 message box draws its text in "fixed".
 # libclang-rt-14-dev: the sanitizer runtimes the clang sanitizer build links.
 # weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
 test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev

@@ -36,7 +36,7 @@ fi
 # Depends as dh_shlibdeps found it: the libraries the program links, none of them for building.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
-grep -qE '^lib(sdl2|x11|xcb|wayland-client)' <<<"$names" ||
+grep -qE '^lib(x11|xcb|wayland-client)' <<<"$names" ||
     { echo "Depends names no window system's client library: $depends"; fail=1; }
 if grep -qE -- '-dev$|\$\{' <<<"$names"; then
     echo "Depends names a -dev package or an unsubstituted variable: $depends"
@@ -50,7 +50,7 @@ out=$("$tplot" --version) || { echo "tplot --version failed"; fail=1; }
 out=$("$tplot" --help) || { echo "tplot --help exited with $?"; fail=1; }
 [[ "$out" == "Usage: tplot "* ]] || { echo "tplot --help said: $out"; fail=1; }
 set +e
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TPLOT_BACKEND "$tplot" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TPLOT_BACKEND "$tplot" 2>&1)
 rc=$?
 set -e
 if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]] || [ "$(wc -l <<<"$out")" -ne 1 ]; then

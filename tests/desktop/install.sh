@@ -28,7 +28,7 @@ fi
 
 # The installed program runs on its own: without a display it says so and ends with 1.
 set +e
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/tplot" 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TPLOT_BACKEND "$prefix/bin/tplot" 2>&1)
 rc=$?
 set -e
 if [ $rc -ne 1 ] || [[ "$out" != "tplot: no display"* ]]; then

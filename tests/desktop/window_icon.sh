@@ -35,7 +35,7 @@ for _ in $(seq 100); do
 done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$tmp/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY TPLOT_BACKEND
 
 "$tplot" 2>"$tmp/tplot.log" &
 tplot_pid=$!

@@ -58,7 +58,7 @@ std::string windows(XServer& x) {
 }  // namespace
 
 TEST(Fault, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
-    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
     struct Case {
         const char* what;
         std::vector<std::string> extra;

@@ -422,9 +422,7 @@ bool has_marker(const Image& img, Rgb shown) {
 }
 
 std::vector<std::string> tplot_environment(const std::string& display) {
-    // Without a session bus of the caller's, SDL loads no libdbus, whose memory stays until
-    // exit and would fail the sanitizer's leak check; tplot needs no bus.
-    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS"});
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
     env.push_back("DISPLAY=" + display);
     return env;
 }

@@ -70,7 +70,7 @@ void write_xauthority(const std::string& path, const std::string& cookie) {
 }
 
 std::vector<std::string> environment_for(const std::string& display, const std::vector<std::string>& extra = {}) {
-    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS"});
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
     env.push_back("DISPLAY=" + display);
     env.insert(env.end(), extra.begin(), extra.end());
     return env;

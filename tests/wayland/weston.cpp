@@ -146,7 +146,7 @@ Weston::~Weston() {
 
 std::vector<std::string> Weston::client_environment() const {
     auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET",
-                                      "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS", "TPLOT_BACKEND"});
+                                      "DBUS_SESSION_BUS_ADDRESS", "TPLOT_BACKEND"});
     env.push_back("WAYLAND_DISPLAY=" + m_socket);
     env.push_back("XDG_RUNTIME_DIR=" + m_dir);
     return env;

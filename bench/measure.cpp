@@ -320,8 +320,13 @@ void print_times(const std::vector<Results>& res) {
     row("first click after a resize, 3840x2160", &Results::click_big, 0);
 }
 
-// The memory, library and idle rows.
-void print_memory(const std::vector<Program>& programs, const std::vector<Results>& res) {
+// "none (target: none: met)" when no sample was above zero.
+std::string none_wanted(const bench::Summary& s, const char* some) {
+    return s.max <= 0 ? "none (target: none: met)" : std::string(some) + " (target: none: MISSED)";
+}
+
+// The memory rows.
+void print_memory(const std::vector<Results>& res) {
     auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
     double const mib = 1024.0 * 1024.0;
     for (bool const big_size : {false, true}) {
@@ -334,31 +339,31 @@ void print_memory(const std::vector<Program>& programs, const std::vector<Result
         bench::row("  floor: bare XCB + MIT-SHM", S(XCB, field), "MiB", "");
         bench::row("  floor: bare Xlib", S(XL, field), "MiB", "");
     }
-    for (std::size_t k = 0; k < programs.size(); ++k)
+}
+
+// The library, growth and idle rows, each program's; tplot's against its target.
+void print_per_program(const std::vector<Program>& programs, const std::vector<Results>& res) {
+    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        bool const met = S(k, &Results::shared_objects).max <= 10;
         bench::row("shared objects mapped, " + programs[k].name, S(k, &Results::shared_objects), "",
-                   k != 0                                     ? ""
-                   : S(k, &Results::shared_objects).max <= 10 ? "target <= 10: met"
-                                                              : "target <= 10: MISSED");
+                   k != T ? "" : (met ? "target <= 10: met" : "target <= 10: MISSED"));
+    }
     for (std::size_t k = 0; k < programs.size(); ++k)
         bench::row("RSS growth per click, " + programs[k].name, S(k, &Results::growth), "KiB",
-                   k == 0
-                       ? (S(k, &Results::growth).max <= 0 ? "none (target: none: met)" : "grows (target: none: MISSED)")
-                       : "");
+                   k != T ? "" : none_wanted(S(k, &Results::growth), "grows"));
     for (std::size_t k = 0; k < programs.size(); ++k)
         bench::row("idle 1 s after the clicks: CPU, " + programs[k].name, S(k, &Results::idle_cpu), "ms",
-                   k != 0                              ? ""
-                   : S(k, &Results::idle_cpu).max <= 0 ? "none (target: none: met)"
-                                                       : "some (target: none: MISSED)");
+                   k != T ? "" : none_wanted(S(k, &Results::idle_cpu), "some"));
     for (std::size_t k = 0; k < programs.size(); ++k)
         bench::row("idle 1 s after the clicks: wakeups, " + programs[k].name, S(k, &Results::idle_wakeups), "",
-                   k != 0                                  ? ""
-                   : S(k, &Results::idle_wakeups).max <= 0 ? "none (target: none: met)"
-                                                           : "some (target: none: MISSED)");
+                   k != T ? "" : none_wanted(S(k, &Results::idle_wakeups), "some"));
 }
 
 void print(const std::vector<Program>& programs, const std::vector<Results>& res) {
     print_times(res);
-    print_memory(programs, res);
+    print_memory(res);
+    print_per_program(programs, res);
 }
 
 }  // namespace

@@ -146,14 +146,41 @@ TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
     EXPECT_EQ(app.output(), "");
 }
 
+// libdecor's buttons: close, maximise, minimise from the right, 32 pixels apart, in the
+// middle of the 24-pixel title bar.
 TEST(Wayland, TheTitleBarsCloseButtonEndsItWithZero) {
     XServer x;
     Weston weston(x);
     WaylandTplot app(weston);
-    // The close button is the title bar's rightmost, a title bar's height wide.
-    weston.click(WaylandTplot::left + 862 - 12, WaylandTplot::top - 12);
+    weston.click(WaylandTplot::left + 862 - 16, WaylandTplot::top - 12);
     expect_exit(app.process(), 0, "closed by its button");
     EXPECT_EQ(app.output(), "");
+}
+
+TEST(Wayland, TheTitleBarsMaximiseButtonGivesItTheOutputAndTheFirstClickDrawsThere) {
+    XServer x;
+    Weston weston(x);
+    WaylandTplot app(weston);
+    weston.click(WaylandTplot::left + 862 - 48, WaylandTplot::top - 12);
+    // All of the output but the title bar.
+    int const w = Weston::output_width;
+    int const h = Weston::output_height - 24;
+    Image shown;
+    ASSERT_TRUE(wait_until([&] {
+        Weston::View const v = app.view();
+        if (v.x != 0 || v.y != 24 || v.width != w || v.height != h)
+            return false;
+        shown = weston.capture(0, 24, w, h);
+        return colours(shown) == std::set<Rgb>{btnface};
+    })) << "maximised: "
+        << app.view().width << "x" << app.view().height << " at (" << app.view().x << ", " << app.view().y << ")";
+    weston.click(w / 2, 24 + h / 2);
+    Image drawn;
+    ASSERT_TRUE(wait_until([&] {
+        drawn = weston.capture(0, 24, w, h);
+        return drawn != shown;
+    }));
+    EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "");
 }
 
 TEST(Wayland, WhenTheCompositorGoesAwayItEndsWithinASecondInOneLine) {

@@ -134,7 +134,6 @@ Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decoratio
         std::filesystem::remove_all(m_dir);
         fail("weston did not start; its log:\n" + log);
     }
-    park_pointer();
 }
 
 Weston::~Weston() {
@@ -190,19 +189,11 @@ Image Weston::capture(int x, int y, int width, int height) {
     return m_x.capture(m_window, width, height, x, y);
 }
 
-void Weston::enter_at(int x, int y) {
+void Weston::click(int x, int y) {
+    // Inside its window weston takes X motion as relative: the pointer enters at the point.
     m_x.move_pointer(output_width + 50, output_height + 50);
     m_x.move_pointer(x, y);
-}
-
-void Weston::click(int x, int y) {
-    enter_at(x, y);
     m_x.click(m_window, x, y);
-    park_pointer();
-}
-
-void Weston::park_pointer() {
-    enter_at(output_width - 1, output_height - 1);
 }
 
 WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env) : m_weston(weston) {

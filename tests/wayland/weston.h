@@ -50,16 +50,11 @@ public:
 
     // What weston's output shows there.
     [[nodiscard]] Image capture(int x, int y, int width, int height);
-    // A click at (x, y) on the output. The pointer enters weston's window at the point:
-    // inside it, weston takes X motion as relative. Then it is parked in the output's
-    // corner, since weston draws the cursor into what it shows.
+    // A click at (x, y) on the output. The module keeps weston from drawing the cursor,
+    // which would otherwise land in what the tests read back.
     void click(int x, int y);
-    void park_pointer();
 
 private:
-    // The pointer onto the output at (x, y), from outside weston's window.
-    void enter_at(int x, int y);
-
     XServer& m_x;
     bool m_server_decorations;
     std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700

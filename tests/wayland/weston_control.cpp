@@ -1,5 +1,6 @@
-// A weston module for the end-to-end tests and benchmarks: does to tplot's window what a user
-// does through the shell (close it, resize it), on a line written to the FIFO that
+// A weston module for the end-to-end tests and benchmarks: hides the cursor, and does to
+// tplot's window what a user does through the shell (close it, resize it), on a line written
+// to the FIFO that
 // TPLOT_WESTON_CONTROL names; notes when each tplot process's window is first shown in the
 // file TPLOT_WESTON_REPORT names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
 // decoration protocol, as compositors that draw title bars themselves do.
@@ -163,6 +164,8 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
         std::perror(path);
         return -1;
     }
+    // Weston draws the cursor into its output, over whatever the tests read back: never at all.
+    weston_layer_set_mask(&compositor->cursor_layer, 0, 0, 0, 0);
     auto* const c = new Control{compositor, fd, {}, nullptr, {}, {}};  // lives as long as the compositor
     wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), fd, WL_EVENT_READABLE, readable, c);
     if (char const* report = std::getenv("TPLOT_WESTON_REPORT"); report != nullptr && *report != 0) {

@@ -29,8 +29,9 @@ public:
         unix_stop::install();
         xcb_connection_t* const c = m_x.get();
         // The first half of start-up's one batch; open_window sends the rest.
+        // (Not BIG-REQUESTS: asking for it waits for its reply; only the path without MIT-SHM
+        // needs it, and asks then.)
         xcb_prefetch_extension_data(c, &xcb_shm_id);
-        xcb_prefetch_maximum_request_length(c);
         m_atoms.request(c);
         find_format();
     }

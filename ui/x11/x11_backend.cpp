@@ -59,6 +59,10 @@ private:
     bool dispatch(const xcb_generic_event_t& e, Host& host);
     bool answer_ping(const xcb_generic_event_t& e);
     void paint(Host& host);
+    static void report(Host& host, const std::string& failure);
+    // Sends the scene's parts in `areas` and waits until the server has read them; "" or
+    // what failed.
+    std::string show(const Scene& scene, const std::vector<TRect>& areas);
     // Sends the part `area` of the scene; await_puts then waits until the server has read it.
     void put(const Scene& scene, TRect area);
     void put_picture(const Scene& scene, TRect p);
@@ -243,11 +247,8 @@ void X11Backend::run(Host& host) {
                 m_damage.clear();
                 paint(host);
             } else if (!m_damage.empty()) {
-                Scene const scene = host.scene();
-                for (TRect const& r : m_damage)
-                    put(scene, r);
+                report(host, show(host.scene(), m_damage));
                 m_damage.clear();
-                await_puts();
             }
             // Start-up is idle: fault in the segment the first click's bitmap will take.
             auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
@@ -338,7 +339,10 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
 }
 
 void X11Backend::paint(Host& host) {
-    std::string const failure = present(host.scene());
+    report(host, present(host.scene()));
+}
+
+void X11Backend::report(Host& host, const std::string& failure) {
     if (failure.empty())
         host.recovered();
     else
@@ -346,16 +350,22 @@ void X11Backend::paint(Host& host) {
 }
 
 std::string X11Backend::present(const Scene& scene) {
+    return show(scene, {{0, 0, scene.width, scene.height}});
+}
+
+std::string X11Backend::show(const Scene& scene, const std::vector<TRect>& areas) {
     if (m_window == 0)
         return "showing the window failed: it is not open";
+    std::string failure;
     try {
-        put(scene, {0, 0, scene.width, scene.height});
+        for (TRect const& r : areas)
+            put(scene, r);
     } catch (const std::bad_alloc&) {
-        await_puts();
-        return "showing the window failed: out of memory";
+        // Only converting for an unusual visual needs memory of its own.
+        failure = "showing the window failed: out of memory";
     }
     await_puts();
-    return {};
+    return failure;
 }
 
 void X11Backend::put(const Scene& scene, TRect area) {
@@ -472,10 +482,8 @@ bool X11Backend::show_message(std::string_view title, std::string_view text) {
                         m_format.value(gfx::to_pixel(clBtnFace)),
                         m_format.value(gfx::to_pixel(clBlack)),
                         [this](TRect r) {
-                            if (m_host == nullptr)
-                                return;
-                            put(m_host->scene(), r);
-                            await_puts();
+                            if (m_host != nullptr)
+                                report(*m_host, show(m_host->scene(), {r}));
                         },
                         [this](const xcb_generic_event_t& e) { return answer_ping(e); }};
     return x11::show_box(owner, title, text);

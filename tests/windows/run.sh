@@ -21,8 +21,33 @@ export WINEPREFIX=$PWD/build/windows/wineprefix
 export WINEDEBUG=-all
 # No .NET or HTML engine: nothing here uses them, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-trap 'wineserver -k 2>/dev/null || true' EXIT
+unset WAYLAND_DISPLAY
+
+# An Xvfb of this run's own for the tests that ctest runs (the backend's open windows); Wine's
+# desktop process stays on the display it started with, so the prefix is made there too.
+# The end-to-end tests start a server per test, after this one's wineserver has gone.
+xvfb_pid=
+stop() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    fi
+}
+trap stop EXIT
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q . "$number_file" && break
+    sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$number_file")
+rm -f "$number_file"
+[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
 rm -rf "$WINEPREFIX"
 start=$(date +%s)
 wineboot -i
@@ -31,9 +56,14 @@ echo "Wine prefix made in $(($(date +%s) - start)) s"
 
 failed=()
 for arch in "${archs[@]}"; do
+    echo "== $arch: unit, headless, GDI, backend, resources and imports under Wine"
+    ctest --test-dir "build/windows/$arch" --output-on-failure || failed+=("$arch tests")
+done
+stop
+unset DISPLAY
+
+for arch in "${archs[@]}"; do
     dir=build/windows/$arch
-    echo "== $arch: unit, headless, GDI and imports under Wine"
-    ctest --test-dir "$dir" --output-on-failure || failed+=("$arch tests")
 
     echo "== $arch: the zip"
     zip=$(ls "$dir"/tplot-*-windows-"$arch".zip)

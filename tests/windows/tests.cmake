@@ -38,3 +38,7 @@ target_compile_definitions(resources_tests PRIVATE TPLOT_VERSION_MAJOR=${PROJECT
                                                    TPLOT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
                                                    TPLOT_VERSION_W=L"${PROJECT_VERSION}")
 add_dependencies(resources_tests tplot)
+
+# The backend on its own; needs a display, which run.sh gives the whole Windows test run.
+tplot_windows_test(win32_backend_tests e2e windows/backend_test.cpp)
+target_link_libraries(win32_backend_tests PRIVATE tplot_win32 user32 gdi32)

@@ -1,0 +1,214 @@
+// The Windows backend on its own, with a scripted host: the window it makes, one paint for a
+// burst of messages, the smallest client area, an error box owned by the window while the
+// loop goes on, and the close. Needs a display (under Wine, an X server).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/forms/backend.h"
+#include "ui/win32/win32_backend.h"
+
+namespace {
+
+using forms::Event;
+
+const wchar_t* const title = L"T(x) = x / tan(x)";
+
+// The application's part: records what it was handed, paints when asked.
+class Recorder : public forms::Host {
+public:
+    std::function<void(const Event&)> on_event;
+    std::vector<Event> events;
+    std::atomic<int> paints{0};
+    bool dirty = true;
+
+    bool handle(const Event& e) override {
+        events.push_back(e);
+        if (on_event)
+            on_event(e);
+        return e.kind != Event::Kind::Close;
+    }
+    bool take_paint() override {
+        bool const d = dirty;
+        dirty = false;
+        return d;
+    }
+    [[nodiscard]] forms::Scene scene() const override {
+        ++const_cast<Recorder*>(this)->paints;
+        forms::Scene s;
+        s.width = 862;
+        s.height = 720;
+        s.face = 0xFFF0F0F0u;
+        return s;
+    }
+    void failed(std::string_view /*what*/) override {}
+    void recovered() override {}
+};
+
+// A second thread of the test, which acts on the window while the backend's loop runs.
+class Helper {
+public:
+    explicit Helper(std::function<void()> work) : m_work(std::move(work)) {
+        m_thread = CreateThread(nullptr, 0, thunk, this, 0, nullptr);
+    }
+    ~Helper() {
+        if (m_thread != nullptr) {
+            WaitForSingleObject(m_thread, INFINITE);
+            CloseHandle(m_thread);
+        }
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+private:
+    static DWORD WINAPI thunk(void* self) {
+        static_cast<Helper*>(self)->m_work();
+        return 0;
+    }
+    std::function<void()> m_work;
+    HANDLE m_thread = nullptr;
+};
+
+// Polls for up to ten seconds.
+bool wait_for(const std::function<bool()>& condition) {
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        Sleep(25);
+    }
+    return condition();
+}
+
+class Win32Backend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = forms::make_win32_backend();
+        forms::WindowSpec spec;
+        spec.caption = "T(x) = x / tan(x)";
+        spec.left = 192;
+        spec.top = 107;
+        spec.width = 870;
+        spec.height = 747;
+        spec.client_width = 862;
+        spec.client_height = 720;
+        spec.face = 0xFFF0F0F0u;
+        backend->open_window(spec, client_width, client_height);
+        window = FindWindowW(L"TForm1", title);
+        ASSERT_NE(window, nullptr);
+    }
+
+    std::unique_ptr<forms::Backend> backend;
+    int client_width = 0;
+    int client_height = 0;
+    HWND window = nullptr;
+    Recorder host;
+};
+
+}  // namespace
+
+TEST_F(Win32Backend, TheWindowIsPlacedByItsOuterBoundsAndResizable) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 192);
+    EXPECT_EQ(r.top, 107);
+    EXPECT_EQ(r.right - r.left, 870);
+    EXPECT_EQ(r.bottom - r.top, 747);
+    auto const style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    RECT c{};
+    GetClientRect(window, &c);
+    EXPECT_EQ(client_width, c.right);
+    EXPECT_EQ(client_height, c.bottom);
+    // Erasing paints nothing: WM_PAINT covers every pixel.
+    HDC const dc = GetDC(window);
+    EXPECT_NE(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(Win32Backend, ABurstOfMessagesIsHandedOverWholeAndPaintedOnce) {
+    // Twenty clicks queued before the loop runs, each of which changes the picture.
+    host.on_event = [&](const Event& e) {
+        if (e.kind == Event::Kind::MouseUp)
+            host.dirty = true;
+    };
+    for (int i = 0; i < 20; ++i) {
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + i, 20));
+        PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10 + i, 20));
+    }
+    Helper closer([&] {
+        wait_for([&] { return host.paints.load() > 0; });
+        Sleep(500);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    backend->run(host);
+    int clicks = 0;
+    for (Event const& e : host.events)
+        clicks += e.kind == Event::Kind::MouseUp && e.y == 20 ? 1 : 0;
+    EXPECT_EQ(clicks, 20);
+    // One paint for the burst and the window's first showing; the X server's expose of the
+    // newly mapped window may add one.
+    EXPECT_GE(host.paints.load(), 1);
+    EXPECT_LE(host.paints.load(), 2);
+    EXPECT_EQ(host.events.back().kind, Event::Kind::Close);
+}
+
+TEST_F(Win32Backend, TheClientAreaGoesDownToOnePixel) {
+    RECT frame{0, 0, 1, 1};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    Helper sizer([&] {
+        wait_for([&] { return host.paints.load() > 0; });
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    backend->run(host);
+    RECT c{};
+    GetClientRect(window, &c);
+    EXPECT_EQ(c.right, 1);
+    EXPECT_EQ(c.bottom, 1);
+    bool resized = false;
+    for (Event const& e : host.events)
+        resized = resized || (e.kind == Event::Kind::Resized && e.x == 1 && e.y == 1);
+    EXPECT_TRUE(resized);
+}
+
+TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
+    bool shown = false;
+    host.on_event = [&](const Event& e) {
+        if (e.kind == Event::Kind::MouseUp && e.x == 5)
+            shown = backend->show_message("tplot", "Out of memory.");
+    };
+    std::atomic<HWND> owner{nullptr};
+    Helper user([&] {
+        HWND box = nullptr;
+        wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr; });
+        if (box == nullptr)
+            return;
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        wait_for([&] { return FindWindowW(L"#32770", L"tplot") == nullptr; });
+        // A click after the box: the loop must still hand it over.
+        PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(6, 7));
+        Sleep(200);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    backend->run(host);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(owner.load(), window);
+    bool later = false;
+    for (Event const& e : host.events)
+        later = later || (e.kind == Event::Kind::MouseUp && e.x == 6 && e.y == 7);
+    EXPECT_TRUE(later) << "the click after the box was not handed over";
+}

@@ -33,7 +33,8 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 
 # Code only the Windows build compiles: formatted like the rest, but not in the Linux build's
 # compile commands that clang-tidy reads.
-WINDOWS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp'
+WINDOWS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
+               ':!tests/windows/resources_test.cpp'
 
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-test

@@ -212,3 +212,18 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
         later = later || (e.kind == Event::Kind::MouseUp && e.x == 6 && e.y == 7);
     EXPECT_TRUE(later) << "the click after the box was not handed over";
 }
+
+// Needs a console: run.sh runs these tests on a terminal of their own, where Wine has one.
+TEST_F(Win32Backend, CtrlCInTheConsoleClosesTheWindowAsACloseDoes) {
+    std::atomic<bool> sent{false};
+    Helper typist([&] {
+        wait_for([&] { return host.paints.load() > 0; });
+        sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+        if (!sent)
+            PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    backend->run(host);
+    EXPECT_TRUE(sent) << "no console to press Ctrl+C in (error " << GetLastError() << ")";
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().kind, Event::Kind::Close);
+}

@@ -57,7 +57,10 @@ echo "Wine prefix made in $(($(date +%s) - start)) s"
 failed=()
 for arch in "${archs[@]}"; do
     echo "== $arch: unit, headless, GDI, backend, resources and imports under Wine"
-    ctest --test-dir "build/windows/$arch" --output-on-failure || failed+=("$arch tests")
+    # On a terminal of their own (script's), so that Wine gives the programs a console in
+    # which Ctrl+C can be pressed.
+    script -qec "ctest --test-dir build/windows/$arch --output-on-failure" /dev/null </dev/null ||
+        failed+=("$arch tests")
 done
 stop
 unset DISPLAY

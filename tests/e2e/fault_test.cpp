@@ -9,32 +9,12 @@
 #include <functional>
 #include <thread>
 
+#include "tests/e2e/expect.h"
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
 
 namespace {
-
-#ifdef TPLOT_SANITIZED
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
-// How often `needle` occurs in `text`.
-int count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++n;
-    return n;
-}
-
-// One line that says it is tplot speaking.
-void expect_one_clear_line(const std::string& output) {
-    EXPECT_EQ(output.rfind("tplot: ", 0), 0u) << output;
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_EQ(output.back(), '\n') << output;
-}
 
 // A display number that no server serves.
 std::string unserved_display() {

@@ -14,29 +14,12 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/expect.h"
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
 
 namespace {
-
-#ifdef TPLOT_SANITIZED
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
-int count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++n;
-    return n;
-}
-
-void expect_one_line(const std::string& output) {
-    EXPECT_EQ(output.rfind("tplot: ", 0), 0u) << output;
-    EXPECT_EQ(count(output, "\n"), 1) << output;
-}
 
 // The picture as this server shows it: each colour at its nearest.
 Image as_shown(XServer& x, Image img) {
@@ -145,7 +128,7 @@ TEST(X11, ARefusedAuthorizationIsOneLineWithTheServersReasonAndExitsWithOne) {
         Tplot app(environment_for(x.display(), {"XAUTHORITY=" + c.xauthority}));
         expect_exit(app.process(), 1, c.what);
         std::string const out = app.output();
-        expect_one_line(out);
+        expect_one_clear_line(out);
         EXPECT_NE(out.find("display \"" + x.display() + "\" refused the connection: "), std::string::npos)
             << c.what << ": " << out;
         EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;

@@ -85,8 +85,15 @@ TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
     EXPECT_EQ(weston.toplevels().size(), 1u);
 
     // libdecor's title bar sits right above the content; the compositor's own is not drawn here.
-    Image const above = weston.capture(WaylandTplot::left, WaylandTplot::top - 24, 862, 24);
-    EXPECT_EQ(colours(above).contains(marker), GetParam()) << "title bar";
+    // (Waited for: the shell first put the window elsewhere, and a frame of then may linger.)
+    Image above;
+    auto const title_bar_as_expected = [&] {
+        above = weston.capture(WaylandTplot::left, WaylandTplot::top - 24, 862, 24);
+        return colours(above).contains(marker) == GetParam() && (!GetParam() || colours(above).size() == 1);
+    };
+    EXPECT_TRUE(wait_until(title_bar_as_expected, 2s))
+        << (GetParam() ? mismatch(above, Image{862, 24, std::vector<Rgb>(std::size_t{862} * 24, marker)})
+                       : "libdecor's title bar");
 
     // No GL, EGL or mesa driver: shared-memory buffers need none.
     auto const libs = libraries(app.process().pid());

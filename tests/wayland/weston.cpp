@@ -171,18 +171,28 @@ std::optional<std::chrono::steady_clock::time_point> Weston::first_shown(pid_t p
     wait_until(
         [&] {
             std::istringstream in(read_file(m_report));
-            std::string word;
-            long long p = 0;
-            long long sec = 0;
-            long long nsec = 0;
-            while (in >> word >> p >> sec >> nsec)
-                if (word == "shown" && p == pid)
+            std::string line;
+            while (std::getline(in, line)) {
+                long long p = 0;
+                long long sec = 0;
+                long long nsec = 0;
+                if (std::sscanf(line.c_str(), "shown %lld %lld %lld", &p, &sec, &nsec) == 3 && p == pid)
                     at = std::chrono::steady_clock::time_point(std::chrono::seconds(sec) +
                                                                std::chrono::nanoseconds(nsec));
+            }
             return at.has_value();
         },
         timeout);
     return at;
+}
+
+int Weston::moves_shown() {
+    std::istringstream in(read_file(m_report));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        n += line == "moved" ? 1 : 0;
+    return n;
 }
 
 Image Weston::capture(int x, int y, int width, int height) {
@@ -211,19 +221,17 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
     }
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
-    bool const shown = wait_until(
-        [&] {
+    // Shown, then moved where the tests expect it, and painted whole in a frame after the
+    // move: before, the output may still show the window where the shell first put it.
+    int const moves = m_weston.moves_shown();
+    bool const shown =
+        wait_until([&] { return view().pid != 0; }) &&
+        (m_weston.command("move " + std::to_string(left) + " " + std::to_string(top)), true) &&
+        wait_until([&] { return m_weston.moves_shown() > moves; }) && wait_until([&] {
             Weston::View const v = view();
-            if (v.pid == 0)
-                return false;
-            if (v.x != left || v.y != top) {
-                m_weston.command("move " + std::to_string(left) + " " + std::to_string(top));
-                return false;
-            }
             Image const img = capture();
-            return img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
-        },
-        patience);
+            return v.x == left && v.y == top && img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+        });
     if (!shown) {
         std::string const out = output();
         m_process->stop();

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] std::vector<View> toplevels();
     // A line for the test's module: "close [APP_ID]", "size W H", "move X Y".
     void command(const std::string& line) const;
+    // How many of the module's moves weston has shown in a frame.
+    [[nodiscard]] int moves_shown();
     // When the process's window was first shown on the output, as steady_clock time; waits for it.
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_shown(pid_t pid, Ms timeout = patience);
 

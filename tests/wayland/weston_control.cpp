@@ -35,6 +35,7 @@ struct Control {
     std::string line;
     FILE* report = nullptr;
     std::set<pid_t> shown;  // the processes whose first frame is reported
+    int moved = 0;          // frames to go before a move is surely shown
     FrameListener frame{};
 };
 
@@ -75,16 +76,33 @@ void run(Control& c, const std::string& command) {
         weston_desktop_surface_set_size(window, a, b);
     } else if (std::sscanf(command.c_str(), "move %d %d", &a, &b) == 2) {
         weston_view_set_position(view, static_cast<float>(a), static_cast<float>(b));
+        c.moved = c.report != nullptr ? 2 : 0;
         weston_compositor_schedule_repaint(c.compositor);
     } else {
         std::fprintf(stderr, "weston_control: unknown command \"%s\"\n", command.c_str());
     }
 }
 
-// After each frame on the output: "shown PID SECONDS NANOSECONDS" (CLOCK_MONOTONIC) for a
-// tplot window that has its first buffer in it.
+// After each frame on the output: "moved" once a frame begun after a move is shown (the
+// first frame to end may have been drawn before it, so a second one is asked for), and "shown
+// PID SECONDS NANOSECONDS" (CLOCK_MONOTONIC) for a tplot window that has its first buffer in it.
 void frame_done(wl_listener* listener, void* /*output*/) {
     Control* const c = reinterpret_cast<FrameListener*>(listener)->control;
+    if (c->moved > 0 && --c->moved == 0) {
+        std::fputs("moved\n", c->report);
+        std::fflush(c->report);
+    } else if (c->moved > 0) {
+        // Asked for once this frame is done: while it ends, the output takes no new request.
+        wl_event_loop_add_idle(
+            wl_display_get_event_loop(c->compositor->wl_display),
+            [](void* data) {
+                auto* const control = static_cast<Control*>(data);
+                if (weston_view* const v = find_view(control->compositor, "tplot"))
+                    weston_surface_damage(v->surface);
+                weston_compositor_schedule_repaint(control->compositor);
+            },
+            c);
+    }
     weston_view* const view = find_view(c->compositor, "tplot");
     if (view == nullptr || !weston_surface_is_mapped(view->surface) || view->surface->width <= 0)
         return;

@@ -15,7 +15,7 @@ namespace forms::wayland {
 namespace {
 
 const wl_buffer_listener release_listener = {
-    [](void* data, wl_buffer* /*buffer*/) { static_cast<Buffers::Buffer*>(data)->held = false; },
+    [](void* data, wl_buffer* /*buffer*/) { Buffers::released(*static_cast<Buffers::Buffer*>(data)); },
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -30,17 +30,28 @@ Buffers::~Buffers() {
 }
 
 Buffers::Buffer* Buffers::take(int width, int height) {
+    m_width = width;
+    m_height = height;
     // Prefer one of the right size, so a paint at an unchanged size makes nothing.
     for (Buffer& b : m_buffers)
         if (!b.held && b.buffer != nullptr && b.width == width && b.height == height)
             return &b;
+    Buffer* made = nullptr;
     for (Buffer& b : m_buffers) {
-        if (!b.held) {
+        if (made == nullptr && !b.held) {
             make(b, width, height);
-            return &b;
+            made = &b;
+        } else if (!b.held) {
+            destroy(b);
         }
     }
-    return nullptr;
+    return made;
+}
+
+void Buffers::released(Buffer& b) {
+    b.held = false;
+    if (b.width != b.owner->m_width || b.height != b.owner->m_height)
+        destroy(b);
 }
 
 gfx::PixelView Buffers::pixels(const Buffer& b) {
@@ -91,6 +102,7 @@ void Buffers::make(Buffer& b, int width, int height) {
     b.width = width;
     b.height = height;
     b.held = false;
+    b.owner = this;
 }
 
 void Buffers::destroy(Buffer& b) {

@@ -19,13 +19,16 @@ public:
     Buffers& operator=(const Buffers&) = delete;
 
     // A buffer of this size that the compositor has released, made anew where the size
-    // changed; nullptr when both are still held (wait for a release and ask again).
-    // Throws std::runtime_error when the memory cannot be had.
+    // changed; nullptr when both are still held (wait for a release and ask again). A
+    // buffer of another size is freed once released, so after a resize only the new size
+    // stays mapped. Throws std::runtime_error when the memory cannot be had.
     struct Buffer;
     Buffer* take(int width, int height);
     [[nodiscard]] static gfx::PixelView pixels(const Buffer& b);
     // Attaches the buffer to the surface; it stays held until the compositor releases it.
     static void attach(Buffer& b, wl_surface* surface);
+    // The compositor gave `b` back; it is freed if no paint at the current size can use it.
+    static void released(Buffer& b);
 
     struct Buffer {
         wl_buffer* buffer = nullptr;
@@ -34,6 +37,7 @@ public:
         int width = 0;
         int height = 0;
         bool held = false;  // attached, not yet released by the compositor
+        Buffers* owner = nullptr;
     };
 
 private:
@@ -42,6 +46,8 @@ private:
 
     wl_shm* m_shm;
     Buffer m_buffers[2];
+    int m_width = 0;  // the size last asked for
+    int m_height = 0;
 };
 
 }  // namespace forms::wayland

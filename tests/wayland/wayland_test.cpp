@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/expect.h"
 #include "tests/wayland/weston.h"
 
 using namespace e2e;
@@ -199,8 +200,8 @@ TEST(Wayland, WhenTheCompositorGoesAwayItEndsWithinASecondInOneLine) {
         ::kill(weston.process().pid(), sig);
         expect_exit(app.process(), 1, "signal " + std::to_string(sig));
         std::string const out = app.output();
+        expect_one_clear_line(out);
         EXPECT_EQ(out.rfind("tplot: lost the connection to Wayland display", 0), 0u) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
 }
 
@@ -248,16 +249,15 @@ TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
         std::stringstream s;
         s << f.rdbuf();
         std::string const out = s.str();
+        expect_one_clear_line(out);
         EXPECT_EQ(out.rfind("tplot: cannot connect to Wayland display \"", 0), 0u) << c.what << ": " << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
         std::remove(log.c_str());
     }
 }
 
 TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
-#ifdef TPLOT_SANITIZED
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-#endif
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
     struct Case {
         const char* what;
         std::vector<std::string> env;

@@ -1,4 +1,4 @@
-// Window properties as the window manager reads them (ICCCM and EWMH).
+// Window properties as the window manager reads them (ICCCM and EWMH), and its ping answered.
 #include "ui/x11/window_setup.h"
 
 #include <unistd.h>
@@ -79,6 +79,20 @@ void set_interned_properties(xcb_connection_t* c, xcb_window_t w, const Atoms& a
     set_cardinals(c, w, atoms.net_wm_pid, XCB_ATOM_CARDINAL, &pid, 1);
     std::uint32_t const protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
     set_cardinals(c, w, atoms.wm_protocols, XCB_ATOM_ATOM, protocols, 2);
+}
+
+bool answer_ping(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms, const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    auto const& m = reinterpret_cast<const xcb_client_message_event_t&>(event);
+    if (m.type != atoms.wm_protocols || m.data.data32[0] != atoms.net_wm_ping)
+        return false;
+    xcb_client_message_event_t reply = m;
+    reply.response_type = XCB_CLIENT_MESSAGE;
+    reply.window = root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&reply));
+    return true;
 }
 
 void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon) {

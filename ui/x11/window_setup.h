@@ -1,5 +1,6 @@
 // The properties a top-level window of ours carries, written into requests without a
-// round trip: names, class, size hints, the owner's pid and host, the icon.
+// round trip: names, class, size hints, the owner's pid and host, the icon; and the
+// answer to the window manager's ping.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -34,6 +35,9 @@ void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_
                                int height, bool fixed_size);
 // _NET_WM_NAME, _NET_WM_PID and WM_PROTOCOLS (delete and ping).
 void set_interned_properties(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, std::string_view title);
+// Answers a window manager's _NET_WM_PING, as it asks, through the root window; false
+// when `event` is no ping.
+bool answer_ping(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms, const xcb_generic_event_t& event);
 // _NET_WM_ICON from 0xAARRGGBB pixels.
 void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon);
 

@@ -15,6 +15,7 @@
 #include "ui/x11/message_box.h"
 #include "ui/x11/pixel_format.h"
 #include "ui/x11/shm_segments.h"
+#include "ui/x11/visual.h"
 #include "ui/x11/window_setup.h"
 
 namespace forms {
@@ -33,7 +34,6 @@ public:
         // needs it, and asks then.)
         xcb_prefetch_extension_data(c, &xcb_shm_id);
         m_atoms.request(c);
-        find_format();
     }
 
     X11Backend(const X11Backend&) = delete;
@@ -54,10 +54,10 @@ public:
     }
 
 private:
-    void find_format();
-    void choose_colours(const WindowSpec& spec);
     bool dispatch(const xcb_generic_event_t& e, Host& host);
-    bool answer_ping(const xcb_generic_event_t& e);
+    bool answer_ping(const xcb_generic_event_t& e) {
+        return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
+    }
     void paint(Host& host);
     static void report(Host& host, const std::string& failure);
     // Sends the scene's parts in `areas` and waits until the server has read them; "" or
@@ -71,9 +71,7 @@ private:
 
     x11::Connection m_x;
     x11::Atoms m_atoms;
-    x11::PixelFormat m_format;
-    xcb_visualid_t m_visual = 0;
-    std::uint8_t m_visual_class = XCB_VISUAL_CLASS_TRUE_COLOR;
+    x11::ScreenVisual m_visual{x11::root_visual(m_x)};
     xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
     x11::Segments m_segments{m_x.get(), x11::Transport::None};
     std::uint8_t m_completion = 0;  // the ShmCompletion event's code, when MIT-SHM is there
@@ -92,118 +90,35 @@ private:
     X11Counters m_counters;
 };
 
-void X11Backend::find_format() {
-    xcb_screen_t const& s = m_x.screen();
-    m_visual = s.root_visual;
-    m_format.depth = s.root_depth;
-    xcb_visualtype_t const* visual = nullptr;
-    for (auto d = xcb_screen_allowed_depths_iterator(&s); d.rem > 0 && visual == nullptr; xcb_depth_next(&d)) {
-        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == m_visual) {
-                visual = v.data;
-                break;
-            }
-        }
-    }
-    if (visual == nullptr)
-        throw FatalError("display \"" + m_x.name() + "\" does not describe its screen's visual");
-    m_visual_class = visual->_class;
-    if (m_visual_class == XCB_VISUAL_CLASS_TRUE_COLOR || m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
-        m_format.red_mask = visual->red_mask;
-        m_format.green_mask = visual->green_mask;
-        m_format.blue_mask = visual->blue_mask;
-    } else {
-        m_format.red_mask = m_format.green_mask = m_format.blue_mask = 0;
-    }
-    xcb_setup_t const& setup = m_x.setup();
-    m_format.msb_first = setup.image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    m_format.bits_per_pixel = 0;
-    for (auto f = xcb_setup_pixmap_formats_iterator(&setup); f.rem > 0; xcb_format_next(&f)) {
-        if (f.data->depth == m_format.depth) {
-            m_format.bits_per_pixel = f.data->bits_per_pixel;
-            m_format.scanline_pad = f.data->scanline_pad;
-        }
-    }
-    int const bpp = m_format.bits_per_pixel;
-    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        throw FatalError("display \"" + m_x.name() + "\" stores " + std::to_string(bpp) +
-                         " bits per pixel, which tplot cannot draw");
-}
-
-// The colours the program draws with. An indexed visual gets a cell for each; a
-// DirectColor one a colour map of its own that maps each channel straight through.
-void X11Backend::choose_colours(const WindowSpec& spec) {
-    xcb_connection_t* const c = m_x.get();
-    xcb_screen_t const& s = m_x.screen();
-    if (m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
-        m_colormap = xcb_generate_id(c);
-        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_ALL, m_colormap, s.root, m_visual);
-        std::vector<xcb_coloritem_t> ramp;
-        std::uint32_t const masks[] = {m_format.red_mask, m_format.green_mask, m_format.blue_mask};
-        std::uint32_t steps = 0;
-        for (std::uint32_t m : masks)
-            steps = std::max(steps, m >> __builtin_ctz(m));
-        for (std::uint32_t i = 0; i <= steps; ++i) {
-            xcb_coloritem_t item{};
-            for (int k = 0; k < 3; ++k) {
-                std::uint32_t const top = masks[k] >> __builtin_ctz(masks[k]);
-                std::uint32_t const j = std::min(i, top);
-                item.pixel |= j << __builtin_ctz(masks[k]);
-                auto const level = static_cast<std::uint16_t>(j * 65535u / top);
-                (k == 0 ? item.red : k == 1 ? item.green : item.blue) = level;
-            }
-            item.flags = XCB_COLOR_FLAG_RED | XCB_COLOR_FLAG_GREEN | XCB_COLOR_FLAG_BLUE;
-            ramp.push_back(item);
-        }
-        xcb_store_colors(c, m_colormap, static_cast<std::uint32_t>(ramp.size()), ramp.data());
-        return;
-    }
-    if (!m_format.indexed())
-        return;
-    gfx::Pixel const colours[] = {spec.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
-                                  gfx::to_pixel(clBlue)};
-    xcb_alloc_color_cookie_t cookies[std::size(colours)];
-    for (std::size_t i = 0; i < std::size(colours); ++i) {
-        auto const ch = [&](int shift) { return static_cast<std::uint16_t>(((colours[i] >> shift) & 0xFF) * 257); };
-        cookies[i] = xcb_alloc_color(c, s.default_colormap, ch(16), ch(8), ch(0));
-    }
-    // Read back after the window is sent, within start-up's one round trip.
-    for (std::size_t i = 0; i < std::size(colours); ++i) {
-        xcb_alloc_color_reply_t* const r = xcb_alloc_color_reply(c, cookies[i], nullptr);
-        // A full colour map leaves the colour out; the nearest cell that was given is used.
-        if (r != nullptr)
-            m_format.palette.push_back({colours[i], r->pixel});
-        std::free(r);
-    }
-    if (m_format.palette.empty())
-        m_format.palette.push_back({gfx::to_pixel(clBlack), s.black_pixel});
-}
-
 void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& client_height) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
     m_width = std::max(spec.client_width, 1);
     m_height = std::max(spec.client_height, 1);
     m_window = xcb_generate_id(c);
-    if (m_visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
-        choose_colours(spec);
-    bool const indexed = m_format.indexed();
+    if (m_visual.visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
+        m_colormap = x11::make_direct_colormap(c, s, m_visual);
+    bool const indexed = m_visual.format.indexed();
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_format.value(spec.face), 0, XCB_GRAVITY_NORTH_WEST,
+    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_visual.format.value(spec.face), 0,
+                                         XCB_GRAVITY_NORTH_WEST,
                                          XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                              XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
     if (m_colormap != 0) {
         mask |= XCB_CW_COLORMAP;
         values.push_back(m_colormap);
     }
-    xcb_create_window(c, m_format.depth, m_window, s.root, static_cast<std::int16_t>(spec.left),
+    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(spec.left),
                       static_cast<std::int16_t>(spec.top), static_cast<std::uint16_t>(m_width),
-                      static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask,
+                      static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual.id, mask,
                       values.data());
     x11::set_predefined_properties(c, m_window, spec.caption, spec.left, spec.top, m_width, m_height, false);
     // The one round trip: atoms, the MIT-SHM extension, colour cells.
-    if (indexed)
-        choose_colours(spec);
+    if (indexed) {
+        gfx::Pixel const colours[] = {spec.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
+                                      gfx::to_pixel(clBlue)};
+        x11::allocate_cells(c, s, colours, m_visual.format);
+    }
     m_atoms.resolve(c);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
@@ -214,7 +129,7 @@ void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& cli
         m_segments.set_transport(m_x.local() ? x11::Transport::Fd : x11::Transport::SysV);
     }
     if (indexed) {
-        std::uint32_t const face = m_format.value(spec.face);
+        std::uint32_t const face = m_visual.format.value(spec.face);
         xcb_change_window_attributes(c, m_window, XCB_CW_BACK_PIXEL, &face);
     }
     x11::set_interned_properties(c, m_window, m_atoms, spec.caption);
@@ -235,7 +150,7 @@ void X11Backend::set_face(gfx::Pixel face) {
         return;
     m_face = face;
     m_face_set = true;
-    std::uint32_t const v = m_format.value(face);
+    std::uint32_t const v = m_visual.format.value(face);
     xcb_change_gc(m_x.get(), m_gc, XCB_GC_FOREGROUND, &v);
 }
 
@@ -267,21 +182,6 @@ void X11Backend::run(Host& host) {
     } catch (const x11::Stopped&) {
         m_host = nullptr;
     }
-}
-
-bool X11Backend::answer_ping(const xcb_generic_event_t& e) {
-    if ((e.response_type & 0x7F) != XCB_CLIENT_MESSAGE)
-        return false;
-    auto const& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
-    if (m.type != m_atoms.wm_protocols || m.data.data32[0] != m_atoms.net_wm_ping)
-        return false;
-    xcb_client_message_event_t reply = m;
-    reply.response_type = XCB_CLIENT_MESSAGE;
-    reply.window = m_x.screen().root;
-    xcb_send_event(m_x.get(), 0, m_x.screen().root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&reply));
-    return true;
 }
 
 bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
@@ -408,26 +308,26 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
     auto const dy = static_cast<std::int16_t>(p.Top);
     std::size_t const whole = static_cast<std::size_t>(pic.stride) * static_cast<std::size_t>(pic.height) * 4;
     // The bitmap's own segment: the server reads the pixels where the program drew them.
-    if (m_format.native() && m_completion != 0) {
+    if (m_visual.format.native() && m_completion != 0) {
         if (auto const place = m_segments.find(pic.pixels, whole)) {
             xcb_shm_put_image(c, m_window, m_gc, static_cast<std::uint16_t>(pic.stride),
                               static_cast<std::uint16_t>(pic.height), static_cast<std::uint16_t>(sx),
-                              static_cast<std::uint16_t>(sy), w, h, dx, dy, m_format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              1, place->id, place->offset);
+                              static_cast<std::uint16_t>(sy), w, h, dx, dy, m_visual.format.depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, place->id, place->offset);
             ++m_pending;
             ++m_counters.shm_puts;
             return;
         }
     }
-    std::size_t const line = m_format.bytes_per_line(w);
+    std::size_t const line = m_visual.format.bytes_per_line(w);
     auto const fill_rows = [&](std::uint8_t* out, int first, int rows) {
         for (int y = 0; y < rows; ++y) {
             gfx::Pixel const* src = pic.row(sy + first + y) + sx;
             std::uint8_t* const dst = out + static_cast<std::size_t>(y) * line;
-            if (m_format.native())
+            if (m_visual.format.native())
                 std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
             else
-                m_format.convert(src, w, dst);
+                m_visual.format.convert(src, w, dst);
         }
     };
     // Converted (or copied from the heap) into a segment of ours, then put from there.
@@ -437,8 +337,9 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
             m_staging = m_segments.make(bytes);
         if (m_staging != nullptr) {
             fill_rows(m_staging->bytes(), 0, h);
-            auto const total = static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_format.bits_per_pixel));
-            xcb_shm_put_image(c, m_window, m_gc, total, h, 0, 0, w, h, dx, dy, m_format.depth,
+            auto const total =
+                static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_visual.format.bits_per_pixel));
+            xcb_shm_put_image(c, m_window, m_gc, total, h, 0, 0, w, h, dx, dy, m_visual.format.depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_staging->id(), 0);
             ++m_pending;
             ++m_counters.staged_puts;
@@ -453,7 +354,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
         int const rows = std::min(band, h - y);
         fill_rows(m_band.data(), y, rows);
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
-                      static_cast<std::int16_t>(dy + y), 0, m_format.depth,
+                      static_cast<std::int16_t>(dy + y), 0, m_visual.format.depth,
                       static_cast<std::uint32_t>(line * static_cast<std::size_t>(rows)), m_band.data());
         ++m_counters.core_puts;
     }
@@ -474,18 +375,20 @@ void X11Backend::await_puts() {
 }
 
 bool X11Backend::show_message(std::string_view title, std::string_view text) {
+    auto const repaint = [this](TRect r) {
+        if (m_host != nullptr)
+            report(*m_host, show(m_host->scene(), {r}));
+    };
+    auto const ping = [this](const xcb_generic_event_t& e) { return answer_ping(e); };
     x11::BoxOwner owner{m_x,
                         m_atoms,
                         m_window,
                         m_width,
                         m_height,
-                        m_format.value(gfx::to_pixel(clBtnFace)),
-                        m_format.value(gfx::to_pixel(clBlack)),
-                        [this](TRect r) {
-                            if (m_host != nullptr)
-                                report(*m_host, show(m_host->scene(), {r}));
-                        },
-                        [this](const xcb_generic_event_t& e) { return answer_ping(e); }};
+                        m_visual.format.value(gfx::to_pixel(clBtnFace)),
+                        m_visual.format.value(gfx::to_pixel(clBlack)),
+                        repaint,
+                        ping};
     return x11::show_box(owner, title, text);
 }
 

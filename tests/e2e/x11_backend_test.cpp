@@ -97,6 +97,29 @@ TEST(X11Backend, ABitmapFromItsAllocatorIsPutFromItsOwnSegmentWithNoCopy) {
     EXPECT_EQ(forms::x11_counters(*backend).shm_puts, 3);
 }
 
+TEST(X11Backend, AnExposedPartIsAllThatIsPutBack) {
+    XServer x;
+    auto backend = open(x, 800, 600);
+    PictureHost host(*backend, 800, 600, backend->pixel_allocator());
+    std::atomic<bool> repainted{false};
+    std::thread driver([&] {
+        WindowId main = 0;
+        if (wait_until([&] { return (main = x.find_window(title)) != 0 && all(x.capture(main, 800, 600), red); })) {
+            WindowId const cover = x.cover(20, 20, 200, 150);
+            x.uncover(cover);
+            repainted = wait_until([&] { return all(x.capture(main, 800, 600), red); });
+            x.send_delete_window(main);
+        } else {
+            std::raise(SIGTERM);
+        }
+    });
+    backend->run(host);
+    driver.join();
+    ASSERT_TRUE(repainted);
+    // The first paint, then the window's first exposure whole, then the 200 x 150 uncovered.
+    EXPECT_EQ(forms::x11_counters(*backend).pixels_put, 2 * 800 * 600 + 200 * 150);
+}
+
 TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
     XServer x;
     auto backend = open(x, 800, 600);

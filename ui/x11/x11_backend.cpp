@@ -306,6 +306,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
     auto const h = static_cast<std::uint16_t>(p.Bottom - p.Top);
     auto const dx = static_cast<std::int16_t>(p.Left);
     auto const dy = static_cast<std::int16_t>(p.Top);
+    m_counters.pixels_put += static_cast<long>(w) * h;
     std::size_t const whole = static_cast<std::size_t>(pic.stride) * static_cast<std::size_t>(pic.height) * 4;
     // The bitmap's own segment: the server reads the pixels where the program drew them.
     if (m_visual.format.native() && m_completion != 0) {

@@ -19,6 +19,7 @@ struct X11Counters {
     long staged_puts = 0;   // images converted or copied into a buffer first
     long core_puts = 0;     // images sent through the connection, band by band
     long spares = 0;        // segments made ready before a bitmap took one
+    long pixels_put = 0;    // of pictures, however they were put
 };
 // The counters of a backend that make_x11_backend made; all zero for any other.
 X11Counters x11_counters(const Backend& backend);

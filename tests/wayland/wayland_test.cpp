@@ -255,6 +255,23 @@ TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
     }
 }
 
+// A click whose handler fails: a window far too large for the memory left, so the bitmap
+// cannot be made (the window's own buffer could not be either, which is said first).
+void fail_a_click(Weston& weston, WaylandTplot& app) {
+    // Room for what the program does at sane sizes, not for a 20000 x 20000 bitmap.
+    app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
+    weston.command("size 20000 20000");
+    ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; })) << app.output();
+    weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
+    ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: Out of memory.\n") != std::string::npos; }))
+        << app.output();
+}
+
+bool dialog_shown(Weston& weston) {
+    return std::ranges::any_of(weston.toplevels(),
+                               [](const Weston::View& v) { return v.app_id == "zenity" && v.title == "tplot"; });
+}
+
 TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
@@ -271,24 +288,12 @@ TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
         XServer x;
         Weston weston(x, true);
         WaylandTplot app(weston, c.env);
-        // Room for what the program does at sane sizes, not for a 20000 x 20000 bitmap.
-        app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
-        weston.command("size 20000 20000");
-        ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; }))
-            << c.what << ": " << app.output();
-        weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
-        ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: Out of memory.\n") != std::string::npos; }))
-            << c.what << ": " << app.output();
+        ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app)) << c.what;
         if (c.dialog) {
-            auto const box = [&] {
-                return std::ranges::any_of(weston.toplevels(), [](const Weston::View& v) {
-                    return v.app_id == "zenity" && v.title == "tplot";
-                });
-            };
-            ASSERT_TRUE(wait_until(box)) << c.what << ": no dialog; " << app.output();
+            ASSERT_TRUE(wait_until([&] { return dialog_shown(weston); })) << c.what << ": no dialog; " << app.output();
             // Dismissed as its title bar's close button would.
             weston.command("close zenity");
-            ASSERT_TRUE(wait_until([&] { return !box(); })) << c.what << ": the dialog stays";
+            ASSERT_TRUE(wait_until([&] { return !dialog_shown(weston); })) << c.what << ": the dialog stays";
         } else {
             ASSERT_TRUE(wait_until([&] {
                 return app.output().find("tplot: the message could not be shown in a window\n") != std::string::npos;
@@ -302,6 +307,19 @@ TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
         EXPECT_EQ(mismatch(drawn, predicted({click_step})), "") << c.what;
         EXPECT_TRUE(app.process().running()) << c.what;
     }
+}
+
+TEST(Wayland, StoppedWhileItsDialogShowsItEndsWithZeroAndTheDialogGoesWithIt) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x, true);
+    WaylandTplot app(weston);
+    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+    ASSERT_TRUE(wait_until([&] { return dialog_shown(weston); })) << app.output();
+    ::kill(app.process().pid(), SIGTERM);
+    expect_exit(app.process(), 0, "stopped");
+    EXPECT_TRUE(wait_until([&] { return !dialog_shown(weston); }, 2s)) << "the dialog outlived the program";
 }
 
 TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {

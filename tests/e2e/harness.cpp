@@ -313,6 +313,20 @@ void XServer::move_pointer(int x, int y) {
     XSync(display_of(m_dpy), False);
 }
 
+void XServer::drag(WindowId w, int x0, int y0, int x1, int y1) {
+    Display* d = display_of(m_dpy);
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x0, y0, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    XTestFakeMotionEvent(d, -1, rx + (x1 - x0), ry + (y1 - y0), CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
 void XServer::press_key(WindowId w, const char* keysym_name) {
     Display* d = display_of(m_dpy);
     KeyCode const code = XKeysymToKeycode(d, XStringToKeysym(keysym_name));

@@ -162,6 +162,9 @@ public:
 
     // Real input: the pointer to (x, y) in the window, the left button pressed and released.
     void click(WindowId w, int x, int y);
+    // The left button pressed at (x0, y0) in the window and released at (x1, y1), which may
+    // lie outside it.
+    void drag(WindowId w, int x0, int y0, int x1, int y1);
     // The pointer to (x, y) on the screen, nothing pressed.
     void move_pointer(int x, int y);
     void press_key(WindowId w, const char* keysym_name);

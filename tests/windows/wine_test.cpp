@@ -88,8 +88,17 @@ TEST_F(Wine, AClickDrawsThePredictedPixelsAndASecondOneTheSame) {
         first.save_ppm(path);
     Image const second = app->click(10, 700, false);
     EXPECT_EQ(second.first_difference(first), "");
-    // A press on the image released outside the window is no click.
     EXPECT_EQ(app->output(), "");
+}
+
+TEST_F(Wine, APressOnTheImageReleasedOutsideTheWindowIsNoClick) {
+    x.drag(app->window(), 100, 100, -40, 100);
+    // The release comes before the resize, so once the new size is shown the drag has been
+    // handled: had it clicked, the bitmap would be there at 862 x 720, cut off.
+    Image const after = app->resize(500, 400);
+    ASSERT_EQ(after.width, 500);
+    EXPECT_EQ(colours(after), std::set<Rgb>{btnface});
+    EXPECT_EQ(app->click(0, 0).first_difference(predicted({{500, 400}, click_step})), "");
 }
 
 TEST_F(Wine, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {

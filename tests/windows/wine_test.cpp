@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "tests/e2e/harness.h"
@@ -152,6 +155,40 @@ TEST_F(Wine, ClosedThroughTheWindowManagerProtocolItExitsWithZeroWithinASecond) 
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_EQ(app->output(), "");
+}
+
+// A machine that says it has 1 MiB free: the designed size's bitmap (2.4 MiB) is refused, one
+// of 500 x 400 (0.8 MiB) is not.
+TEST(WineMemory, ABitmapLargerThanTheFreeMemoryIsReportedInABoxAndALaterOneThatFitsDraws) {
+    std::string const meminfo = ::testing::TempDir() + "tplot-wine-meminfo";
+    {
+        std::ofstream f(meminfo);
+        f << "MemTotal:        2048 kB\nMemFree:         1024 kB\nMemAvailable:    1024 kB\n"
+             "Buffers:            0 kB\nCached:             0 kB\nSwapTotal:          0 kB\nSwapFree:           0 kB\n";
+    }
+    ::setenv("TPLOT_WINE_MEMINFO", meminfo.c_str(), 1);
+    XServer x;
+    auto app = std::make_unique<Tplot>(x);
+    ::unsetenv("TPLOT_WINE_MEMINFO");
+    x.set_normal_state(app->window());
+
+    x.click(app->window(), 5, 5);
+    WindowId box = 0;
+    ASSERT_TRUE(wait_until([&] { return (box = x.find_window("tplot")) != 0; })) << app->output();
+    x.set_normal_state(box);
+    // Standard error reaches the Unix side with Windows' line ends.
+    EXPECT_EQ(app->output(), "tplot: Out of memory.\r\n");
+    x.press_key(box, "Return");
+    ASSERT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; })) << "the message box stays";
+
+    // The loop went on, and no bitmap was made: a click at a size that fits makes one.
+    ASSERT_EQ(app->resize(500, 400).width, 500);
+    Image const drawn = app->click(0, 0);
+    EXPECT_EQ(drawn.first_difference(predicted({{500, 400}, click_step})), "");
+    EXPECT_TRUE(app->process().running());
+    app.reset();
+    stop_wineserver();
+    std::remove(meminfo.c_str());
 }
 
 TEST_F(Wine, IdleItUsesNoCpu) {

@@ -112,6 +112,8 @@ TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
     Image const first = app.click(861, 719);
     ASSERT_EQ(first.width, 862) << "no repaint after the click; " << app.output();
     EXPECT_EQ(mismatch(first, predicted({click_step})), "");
+    // Over the content the pointer shows the arrow tplot set, not what it showed before.
+    EXPECT_EQ(weston.cursor_owner(), app.process().pid());
     std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << app.process().resident_bytes() / 1024
               << " KiB resident after the first click\n";
 }

@@ -151,12 +151,24 @@ std::vector<std::string> Weston::client_environment() const {
     return env;
 }
 
-std::vector<Weston::View> Weston::toplevels() {
+std::string Weston::scene_graph() {
     std::string const out = m_dir + "/scene-graph";
     Process p({WESTON_DEBUG, "scene-graph"}, client_environment(), out);
     if (!p.wait_exit(patience))
         fail("weston-debug did not end");
-    return parse_scene_graph(read_file(out));
+    return read_file(out);
+}
+
+std::vector<Weston::View> Weston::toplevels() {
+    return parse_scene_graph(scene_graph());
+}
+
+pid_t Weston::cursor_owner() {
+    // "View 0 (role wl_pointer-cursor, PID 42, surface ID 30, cursor, 0x...):"
+    std::string const graph = scene_graph();
+    std::string const role = "(role wl_pointer-cursor, PID ";
+    auto const at = graph.find(role);
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(graph.c_str() + at + role.size()));
 }
 
 void Weston::command(const std::string& line) const {

@@ -43,6 +43,8 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
     [[nodiscard]] std::vector<View> toplevels();
+    // The process whose surface the pointer shows as its cursor, or 0.
+    [[nodiscard]] pid_t cursor_owner();
     // A line for the test's module: "close [APP_ID]", "size W H", "move X Y".
     void command(const std::string& line) const;
     // How many of the module's moves weston has shown in a frame.
@@ -57,6 +59,9 @@ public:
     void click(int x, int y);
 
 private:
+    // What weston-debug scene-graph prints.
+    std::string scene_graph();
+
     XServer& m_x;
     bool m_server_decorations;
     std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700

@@ -19,6 +19,7 @@
 
 #include "ui/unix/stop_signal.h"
 #include "ui/wayland/buffers.h"
+#include "ui/wayland/cursor.h"
 #include "ui/wayland/decor.h"
 #include "ui/wayland/message_box.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -79,6 +80,7 @@ public:
             throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
         roundtrip();
         m_buffers.emplace(m_shm);
+        m_cursor.emplace(m_compositor, m_shm);
     }
 
     ~WaylandBackend() override {
@@ -92,6 +94,7 @@ public:
         if (m_surface != nullptr)
             wl_surface_destroy(m_surface);
         m_buffers.reset();
+        m_cursor.reset();
         if (m_pointer != nullptr)
             wl_pointer_destroy(m_pointer);
         if (m_seat != nullptr)
@@ -347,6 +350,7 @@ private:
     zxdg_toplevel_decoration_v1* m_decoration = nullptr;
     std::unique_ptr<wayland::Decor> m_decor;
     std::optional<wayland::Buffers> m_buffers;
+    std::optional<wayland::Cursor> m_cursor;
 
     // The client size as last configured, and what the window owes the compositor.
     int m_width = 0;
@@ -429,10 +433,12 @@ const wl_seat_listener WaylandBackend::s_seat = {
 };
 
 const wl_pointer_listener WaylandBackend::s_pointer = {
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
         WaylandBackend& b = self(data);
         b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
         b.pointer_at(x, y);
+        if (b.m_pointer_inside)
+            b.m_cursor->show(pointer, serial);
     },
     [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
         self(data).m_pointer_inside = false;

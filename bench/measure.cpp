@@ -12,9 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -214,22 +212,6 @@ struct Results {
         shared_objects;
 };
 
-// The shared objects the process has mapped: every distinct file named *.so or *.so.N.
-double shared_objects(pid_t pid) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> files;
-    for (std::string line; std::getline(maps, line);) {
-        auto const slash = line.find('/');
-        if (slash == std::string::npos)
-            continue;
-        std::string const path = line.substr(slash);
-        auto const so = path.rfind(".so");
-        if (so != std::string::npos && (so + 3 == path.size() || path[so + 3] == '.'))
-            files.insert(path);
-    }
-    return static_cast<double>(files.size());
-}
-
 double click_once(Watcher& x, Session& s) {
     x.drain(s);
     auto const t0 = Clock::now();
@@ -247,7 +229,7 @@ void first_click(Watcher& x, const Program& p, Results& r) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     r.first_click.push_back(click_once(x, s));
     r.hwm_small.push_back(static_cast<double>(proc::status_field(s.pid, "VmHWM")) / 1024);
-    r.shared_objects.push_back(shared_objects(s.pid));
+    r.shared_objects.push_back(static_cast<double>(proc::shared_objects(s.pid).size()));
     stop(x, s);
 }
 

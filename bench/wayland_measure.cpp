@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,18 +20,6 @@ struct Results {
     std::vector<double> objects;
 };
 
-double shared_objects(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> names;
-    std::string line;
-    while (std::getline(f, line)) {
-        auto const slash = line.rfind('/');
-        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
-            names.insert(line.substr(slash + 1));
-    }
-    return static_cast<double>(names.size());
-}
-
 // One start: its first frame, then one click and what it left resident at the most.
 void run_once(e2e::Weston& weston, Results& r) {
     auto const t0 = std::chrono::steady_clock::now();
@@ -45,7 +31,7 @@ void run_once(e2e::Weston& weston, Results& r) {
     if (app.click().width != 862)
         throw std::runtime_error("no picture after the click: " + app.output());
     r.peak.push_back(static_cast<double>(proc::status_field(app.process().pid(), "VmHWM")) / 1024);
-    r.objects.push_back(shared_objects(app.process().pid()));
+    r.objects.push_back(static_cast<double>(proc::shared_objects(app.process().pid()).size()));
 }
 
 std::string budget(double value, double limit) {

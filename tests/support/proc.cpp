@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace proc {
 
@@ -81,6 +82,21 @@ long status_field(pid_t pid, const char* field) {
         if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
             return std::strtol(line.c_str() + n + 1, nullptr, 10);
     return -1;
+}
+
+std::set<std::string> shared_objects(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);) {
+        auto const slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        std::string path = line.substr(slash);
+        auto const so = path.rfind(".so");
+        if (so != std::string::npos && (so + 3 == path.size() || path[so + 3] == '.'))
+            files.insert(std::move(path));
+    }
+    return files;
 }
 
 }  // namespace proc

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace proc {
 
@@ -25,5 +27,9 @@ std::uint64_t cpu_ns(pid_t pid);
 // A number field of /proc/PID/status ("VmRSS", "voluntary_ctxt_switches"; sizes in kB),
 // or -1 when there is none.
 long status_field(pid_t pid, const char* field);
+
+// The shared objects the process has mapped: every distinct file named *.so or *.so.N, by
+// its full path.
+std::set<std::string> shared_objects(pid_t pid);
 
 }  // namespace proc

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/e2e/expect.h"
+#include "tests/support/proc.h"
 #include "tests/wayland/weston.h"
 
 using namespace e2e;
@@ -24,15 +25,10 @@ std::set<Rgb> colours(const Image& img) {
 
 // The shared objects the process has mapped, by file name.
 std::set<std::string> libraries(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> out;
-    std::string line;
-    while (std::getline(f, line)) {
-        auto const slash = line.rfind('/');
-        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
-            out.insert(line.substr(slash + 1));
-    }
-    return out;
+    std::set<std::string> names;
+    for (auto const& path : proc::shared_objects(pid))
+        names.insert(path.substr(path.rfind('/') + 1));
+    return names;
 }
 
 std::string joined(const std::set<std::string>& names) {

@@ -126,6 +126,7 @@ TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
     PictureHost host(*backend, 800, 600, backend->pixel_allocator());
     std::atomic<bool> repainted{false};
     std::atomic<bool> box_seen{false};
+    XServer::Geometry box_geometry;
     std::thread driver([&] {
         WindowId main = 0;
         WindowId box = 0;
@@ -134,6 +135,7 @@ TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
             box_seen = wait_until([&] { return (box = x.find_window("tplot")) != 0; });
         }
         if (box_seen) {
+            box_geometry = x.geometry(box);
             // Away from the box, which is centred on the window.
             WindowId const cover = x.cover(20, 20, 200, 150);
             x.uncover(cover);
@@ -153,6 +155,9 @@ TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
     driver.join();
     ASSERT_TRUE(box_seen);
     EXPECT_TRUE(host.box_shown);
+    // Centred on the window, which is on the screen.
+    EXPECT_LE(std::abs(box_geometry.x + box_geometry.width / 2 - 400), 1) << box_geometry;
+    EXPECT_LE(std::abs(box_geometry.y + box_geometry.height / 2 - 300), 1) << box_geometry;
     EXPECT_TRUE(repainted) << "the uncovered part was not put back while the box was open";
     // After the box only the close arrived: the clicks made meanwhile were dropped.
     ASSERT_GE(host.events.size(), host.events_before_dismissal);

@@ -1,15 +1,4 @@
-# Cross-compiling tplot.exe for x86_64 Windows with Debian's mingw-w64 (win32 threads).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Every .exe self-contained: without -static it needs libgcc's and libstdc++'s DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests built here run under Wine, by the loader of this architecture: it runs the .exe in its
-# own process and returns its exit code.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Cross-compiling tplot.exe for 64-bit Windows.
+set(TPLOT_MINGW_ARCH x86_64)
+set(TPLOT_WINE_LOADER /usr/lib/wine/wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

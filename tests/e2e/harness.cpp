@@ -297,15 +297,7 @@ void XServer::paint_marker(WindowId w, int width, int height) {
 }
 
 void XServer::click(WindowId w, int x, int y) {
-    Display* d = display_of(m_dpy);
-    int rx = 0;
-    int ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
+    drag(w, x, y, x, y);
 }
 
 void XServer::move_pointer(int x, int y) {

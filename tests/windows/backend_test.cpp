@@ -1,12 +1,6 @@
 // The Windows backend on its own, with a scripted host: the window it makes, one paint for a
 // burst of messages, the smallest client area, an error box owned by the window while the
 // loop goes on, and the close. Needs a display (under Wine, an X server).
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

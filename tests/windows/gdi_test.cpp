@@ -1,12 +1,6 @@
 // Our canvas against GDI itself: one click's drawing calls made through GDI's FillRect,
 // MoveToEx/LineTo and Ellipse on a DIB section, and through TCanvas on a TBitmap of the same
 // size, must give the same pixels; and those calls must be the ones the click handler makes.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

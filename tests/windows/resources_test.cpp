@@ -1,11 +1,5 @@
 // tplot.exe's resources as Windows reads them: the manifest's DPI awareness, the main icon at
 // its four sizes from the program's own pixels, and the version the build was given.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -2,15 +2,6 @@
 // application and paints its scene from WM_PAINT; Unicode calls throughout.
 #include "ui/win32/win32_backend.h"
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <algorithm>

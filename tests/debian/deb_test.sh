@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package make deb built, unpacked with dpkg-deb into a scratch root: it holds what CMake's
-# install rules put under /usr plus Debian's copyright and changelog, its Depends names a window
-# system's client library and no -dev package, the unpacked program reports the project's
+# install rules put under /usr plus Debian's copyright and changelog, its Depends names both window
+# systems' shared client libraries and no -dev package, the unpacked program reports the project's
 # version, answers --help and says in one line that it has no display, apt would install it as
 # the README says, and lintian reports no error and no warning.
 #   deb_test.sh BUILD_DIR DEB_DIR   (a configured and built tree, and where make deb put its output)
@@ -36,8 +36,10 @@ fi
 # Depends as dh_shlibdeps found it: the libraries the program links, none of them for building.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
-grep -qE '^lib(x11|xcb|wayland-client)' <<<"$names" ||
-    { echo "Depends names no window system's client library: $depends"; fail=1; }
+# Both window systems' client libraries, shared: the package links no copy of its own.
+for lib in libxcb1 libxcb-shm0 libwayland-client0; do
+    grep -qx "$lib" <<<"$names" || { echo "Depends does not name $lib: $depends"; fail=1; }
+done
 if grep -qE -- '-dev$|\$\{' <<<"$names"; then
     echo "Depends names a -dev package or an unsubstituted variable: $depends"
     fail=1

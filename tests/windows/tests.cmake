@@ -29,7 +29,10 @@ target_link_libraries(gdi_tests PRIVATE tplot_unit1 tplot_null gdi32)
 find_program(TPLOT_OBJDUMP NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.imports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/imports.sh ${TPLOT_OBJDUMP}
                                       $<TARGET_FILE:tplot> $<TARGET_FILE:unit_tests>)
-set_tests_properties(windows.imports PROPERTIES LABELS install TIMEOUT 60)
+# A console program: Windows gives it a console, as it gave the original one.
+add_test(NAME windows.console_subsystem
+         COMMAND sh -c "'${TPLOT_OBJDUMP}' -p '$<TARGET_FILE:tplot>' | grep -q 'Subsystem.*(Windows CUI)'")
+set_tests_properties(windows.imports windows.console_subsystem PROPERTIES LABELS install TIMEOUT 60)
 
 tplot_windows_test(resources_tests install windows/resources_test.cpp)
 target_link_libraries(resources_tests PRIVATE tplot_icon version)

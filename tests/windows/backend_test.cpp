@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/forms/backend.h"
@@ -26,9 +27,12 @@ public:
     std::vector<Event> events;
     std::atomic<int> paints{0};
     bool dirty = true;
+    std::string order;  // 'R' for each new size handed over, 'P' for each paint
 
     bool handle(const Event& e) override {
         events.push_back(e);
+        if (e.kind == Event::Kind::Resized)
+            order += 'R';
         if (on_event)
             on_event(e);
         return e.kind != Event::Kind::Close;
@@ -40,6 +44,7 @@ public:
     }
     [[nodiscard]] forms::Scene scene() const override {
         ++const_cast<Recorder*>(this)->paints;
+        const_cast<Recorder*>(this)->order += 'P';
         forms::Scene s;
         s.width = 862;
         s.height = 720;
@@ -220,4 +225,33 @@ TEST_F(Win32Backend, CtrlCInTheConsoleClosesTheWindowAsACloseDoes) {
     EXPECT_TRUE(sent) << "no console to press Ctrl+C in (error " << GetLastError() << ")";
     ASSERT_FALSE(host.events.empty());
     EXPECT_EQ(host.events.back().kind, Event::Kind::Close);
+}
+
+// The system's own loop while the user sizes the window (here by keyboard, as Alt+F8 does):
+// the window is painted at the new sizes before the loop ends, not once after it.
+TEST_F(Win32Backend, WhileTheUserSizesTheWindowItIsPaintedAtEachSize) {
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
+    host.on_event = [&](const Event& e) {
+        if (e.kind == Event::Kind::Resized)
+            host.dirty = true;
+    };
+    Helper user([&] {
+        wait_for([&] { return host.paints.load() > 0; });
+        // The loop runs on the window's thread, so a posted message starts it.
+        PostMessageW(window, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0);
+        Sleep(300);
+        for (int i = 0; i < 4; ++i) {
+            PostMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+            Sleep(200);
+        }
+        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+        Sleep(300);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    backend->run(host);
+    // Between the first new size and the last, the window was painted.
+    std::size_t const first = host.order.find('R');
+    std::size_t const last = host.order.rfind('R');
+    ASSERT_NE(first, last) << host.order;
+    EXPECT_NE(host.order.substr(first, last - first).find('P'), std::string::npos) << host.order;
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -143,8 +144,9 @@ public:
             }
             wl_surface_commit(m_surface);
         }
-        // The first configure says the size; the window shows once a buffer follows it.
-        while (!m_configured)
+        // The first configure says the size; the window shows once a buffer follows it. A stop
+        // meanwhile leaves it unshown, and run returns at once.
+        while (!m_configured && !m_stop)
             wait();
         m_events.clear();  // the size is returned; no Resized for it
         client_width = m_width;
@@ -152,7 +154,8 @@ public:
     }
 
     void run(Host& host) override {
-        for (;;) {
+        // SIGTERM or SIGINT: ends the loop as a close does.
+        while (!m_stop) {
             // Every event of the burst, then one paint.
             while (!m_events.empty()) {
                 std::vector<Event> burst;
@@ -168,9 +171,6 @@ public:
                 commit();
             if (m_events.empty())
                 wait();
-            // SIGTERM or SIGINT: ends the loop as a close does.
-            if (m_stop)
-                return;
         }
     }
 

@@ -89,6 +89,27 @@ bool wait_for(const std::function<bool()>& condition) {
     return condition();
 }
 
+// Whether one of the box's static controls shows `icon`.
+bool shows_icon(HWND box, HICON icon) {
+    struct Search {
+        HICON icon;
+        bool found;
+    } search{icon, false};
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            if (std::wstring(name) == L"Static" &&
+                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == s->icon)
+                s->found = true;
+            return s->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class Win32Backend : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -189,12 +210,14 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
             shown = backend->show_message("tplot", "Out of memory.");
     };
     std::atomic<HWND> owner{nullptr};
+    std::atomic<bool> error_icon{false};
     Helper user([&] {
         HWND box = nullptr;
         wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr; });
         if (box == nullptr)
             return;
         owner = GetWindow(box, GW_OWNER);
+        error_icon = shows_icon(box, LoadIconW(nullptr, IDI_ERROR));
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         wait_for([&] { return FindWindowW(L"#32770", L"tplot") == nullptr; });
         // A click after the box: the loop must still hand it over.
@@ -206,6 +229,7 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
     backend->run(host);
     EXPECT_TRUE(shown);
     EXPECT_EQ(owner.load(), window);
+    EXPECT_TRUE(error_icon.load()) << "the box does not show the system's error icon";
     bool later = false;
     for (Event const& e : host.events)
         later = later || (e.kind == Event::Kind::MouseUp && e.x == 6 && e.y == 7);

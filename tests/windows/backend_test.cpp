@@ -90,23 +90,23 @@ bool wait_for(const std::function<bool()>& condition) {
 }
 
 // Whether one of the box's static controls shows `icon`.
+struct IconSearch {
+    HICON icon;
+    bool found;
+};
+
+BOOL CALLBACK find_icon(HWND child, LPARAM p) {
+    auto* s = reinterpret_cast<IconSearch*>(p);
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (std::wstring(name) == L"Static" && reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == s->icon)
+        s->found = true;
+    return s->found ? FALSE : TRUE;
+}
+
 bool shows_icon(HWND box, HICON icon) {
-    struct Search {
-        HICON icon;
-        bool found;
-    } search{icon, false};
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (std::wstring(name) == L"Static" &&
-                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == s->icon)
-                s->found = true;
-            return s->found ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    IconSearch search{icon, false};
+    EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -161,6 +161,27 @@ XServer::Geometry XServer::geometry(WindowId w) {
     return {x, y, a.width, a.height, a.map_state == IsViewable};
 }
 
+std::vector<std::uint32_t> XServer::net_wm_icon(WindowId w) {
+    Display* d = display_of(m_dpy);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::uint32_t> out;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        // Format 32 arrives as longs, whatever their width.
+        auto const* v = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                out.push_back(static_cast<std::uint32_t>(v[i]));
+        XFree(data);
+    }
+    return out;
+}
+
 std::pair<std::string, std::string> XServer::titles(WindowId w) {
     Display* d = display_of(m_dpy);
     std::pair<std::string, std::string> out;

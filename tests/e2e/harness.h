@@ -146,6 +146,9 @@ public:
         }
     };
     [[nodiscard]] Geometry geometry(WindowId w);
+    // The window's icons as _NET_WM_ICON carries them: width, height, then 0xAARRGGBB pixels
+    // row by row, for each size in turn; empty when it has none.
+    [[nodiscard]] std::vector<std::uint32_t> net_wm_icon(WindowId w);
     // The window's title from WM_NAME and from _NET_WM_NAME (UTF-8).
     [[nodiscard]] std::pair<std::string, std::string> titles(WindowId w);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/icon.h"
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
@@ -80,6 +81,29 @@ TEST_F(Wine, OpensWithItsTitleAndClientAreaAndShowsTheSystemsButtonFace) {
     EXPECT_EQ(net_wm_name, Tplot::title);
     EXPECT_EQ(x.geometry(app->window()), (XServer::Geometry{client_x, client_y, 862, 720, true}));
     EXPECT_EQ(colours(app->capture()), std::set<Rgb>{btnface});
+}
+
+TEST_F(Wine, TheWindowCarriesTheExesIconAtTheDrawnSize) {
+    // Wine hands the window's icons to X: one of them is the 32 x 32 picture, pixel for pixel.
+    std::vector<std::uint32_t> const icons = x.net_wm_icon(app->window());
+    gfx::PixelView const want = app::icon();
+    bool found = false;
+    for (std::size_t at = 0; at + 2 <= icons.size() && !found;) {
+        std::uint32_t const w = icons[at];
+        std::uint32_t const h = icons[at + 1];
+        std::size_t const n = std::size_t{w} * h;
+        if (w == static_cast<std::uint32_t>(want.width) && h == static_cast<std::uint32_t>(want.height) &&
+            at + 2 + n <= icons.size()) {
+            int wrong = 0;
+            for (int y = 0; y < want.height; ++y)
+                for (int px = 0; px < want.width; ++px)
+                    wrong += icons[at + 2 + (static_cast<std::size_t>(y) * w) + px] != want.row(y)[px] ? 1 : 0;
+            EXPECT_EQ(wrong, 0) << "pixels of the 32 x 32 icon differ";
+            found = true;
+        }
+        at += 2 + n;
+    }
+    EXPECT_TRUE(found) << "no 32 x 32 icon among " << icons.size() << " values";
 }
 
 TEST_F(Wine, AClickDrawsThePredictedPixelsAndASecondOneTheSame) {

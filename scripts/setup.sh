@@ -21,9 +21,8 @@ bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
 # make deb: the build dependencies come from debian/control, through apt-get build-dep.
 deb_pkgs=(dpkg-dev debhelper lintian)
 
-# 32-bit Wine runs the i686 build; zip packs the download.
-windows_pkgs=(cmake make g++ g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 googletest wine wine64 wine32:i386
-              zip)
+# googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.
+windows_pkgs=(cmake make g++ g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 googletest wine wine64 wine32:i386)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -114,16 +114,16 @@ class Win32Backend : public ::testing::Test {
 protected:
     void SetUp() override {
         backend = forms::make_win32_backend();
-        forms::WindowSpec spec;
-        spec.caption = "T(x) = x / tan(x)";
-        spec.left = 192;
-        spec.top = 107;
-        spec.width = 870;
-        spec.height = 747;
-        spec.client_width = 862;
-        spec.client_height = 720;
-        spec.face = 0xFFF0F0F0u;
-        backend->open_window(spec, client_width, client_height);
+        forms::WindowDesign design;
+        design.caption = "T(x) = x / tan(x)";
+        design.left = 192;
+        design.top = 107;
+        design.width = 870;
+        design.height = 747;
+        design.client_width = 862;
+        design.client_height = 720;
+        design.face = 0xFFF0F0F0u;
+        backend->open_window(design, client_width, client_height);
         window = FindWindowW(L"TForm1", title);
         ASSERT_NE(window, nullptr);
     }

@@ -15,9 +15,9 @@ void TApplication::Run() {
     TForm& form = *m_main_form;
     int w = form.ClientWidth();
     int h = form.ClientHeight();
-    forms::WindowSpec const spec{
+    forms::WindowDesign const design{
         form.Caption, form.Left, form.Top, form.Width(), form.Height(), w, h, gfx::to_pixel(form.Color), Icon};
-    m_backend->open_window(spec, w, h);
+    m_backend->open_window(design, w, h);
     form.SetClientSize(w, h);
     m_backend->run(*this);
 }

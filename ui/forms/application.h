@@ -18,7 +18,7 @@ public:
 
     // The title of error messages.
     std::string Title = "tplot";
-    // The icon of the main form's window (see forms::WindowSpec::icon); none when empty.
+    // The icon of the main form's window (see forms::WindowDesign::icon); none when empty.
     // The pixels must outlive Run.
     gfx::PixelView Icon;
     // The first form created; closing its window ends Run.

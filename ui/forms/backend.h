@@ -22,7 +22,7 @@ struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct WindowSpec {
+struct WindowDesign {
     std::string caption;
     // The window's outer bounds as designed, where the window system lets a program place
     // its window and frames it itself (Windows)...
@@ -95,7 +95,7 @@ public:
 
     // Creates and shows the one window. Returns its client size as the window system gave
     // it, which may differ from the one asked for. Throws FatalError.
-    virtual void open_window(const WindowSpec& window, int& client_width, int& client_height) = 0;
+    virtual void open_window(const WindowDesign& window, int& client_width, int& client_height) = 0;
 
     // Runs the loop until host.handle returns false. Blocks in the window system's own wait
     // (never polls). After each burst of events, or when the window system asks for a

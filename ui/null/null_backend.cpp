@@ -8,7 +8,7 @@
 
 namespace forms {
 
-void NullBackend::open_window(const WindowSpec& window, int& client_width, int& client_height) {
+void NullBackend::open_window(const WindowDesign& window, int& client_width, int& client_height) {
     m_record.window = window;
     m_width = client_width = window.client_width;
     m_height = client_height = window.client_height;

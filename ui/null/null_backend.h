@@ -20,7 +20,7 @@ public:
 
     // What the backend saw, for the test to check; shared so it outlives the application.
     struct Record {
-        WindowSpec window;
+        WindowDesign window;
         std::vector<gfx::Pixel> frame;  // the last frame shown, client size, row by row
         int frame_width = 0;
         int frame_height = 0;
@@ -38,7 +38,7 @@ public:
     using Burst = std::vector<Event>;
     NullBackend(std::vector<Burst> script, Record& record) : m_script(std::move(script)), m_record(record) {}
 
-    void open_window(const WindowSpec& window, int& client_width, int& client_height) override;
+    void open_window(const WindowDesign& window, int& client_width, int& client_height) override;
     void run(Host& host) override;
     std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;

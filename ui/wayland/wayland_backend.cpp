@@ -116,7 +116,7 @@ public:
     WaylandBackend(const WaylandBackend&) = delete;
     WaylandBackend& operator=(const WaylandBackend&) = delete;
 
-    void open_window(const WindowSpec& window, int& client_width, int& client_height) override {
+    void open_window(const WindowDesign& window, int& client_width, int& client_height) override {
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
         m_width = window.client_width;
         m_height = window.client_height;

@@ -109,7 +109,7 @@ public:
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    void open_window(const WindowSpec& window, int& client_width, int& client_height) override {
+    void open_window(const WindowDesign& window, int& client_width, int& client_height) override {
         m_face = window.face;
         // The designed bounds are the outer ones, frame included, as the system places them.
         m_window = CreateWindowExW(0, class_name, widen(window.caption).c_str(), WS_OVERLAPPEDWINDOW, window.left,

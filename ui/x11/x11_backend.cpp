@@ -40,7 +40,7 @@ public:
     X11Backend& operator=(const X11Backend&) = delete;
     ~X11Backend() override = default;
 
-    void open_window(const WindowSpec& spec, int& client_width, int& client_height) override;
+    void open_window(const WindowDesign& design, int& client_width, int& client_height) override;
     void run(Host& host) override;
     std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;
@@ -90,17 +90,17 @@ private:
     X11Counters m_counters;
 };
 
-void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& client_height) {
+void X11Backend::open_window(const WindowDesign& design, int& client_width, int& client_height) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
-    m_width = std::max(spec.client_width, 1);
-    m_height = std::max(spec.client_height, 1);
+    m_width = std::max(design.client_width, 1);
+    m_height = std::max(design.client_height, 1);
     m_window = xcb_generate_id(c);
     if (m_visual.visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
         m_colormap = x11::make_direct_colormap(c, s, m_visual);
     bool const indexed = m_visual.format.indexed();
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_visual.format.value(spec.face), 0,
+    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_visual.format.value(design.face), 0,
                                          XCB_GRAVITY_NORTH_WEST,
                                          XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                              XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
@@ -108,14 +108,14 @@ void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& cli
         mask |= XCB_CW_COLORMAP;
         values.push_back(m_colormap);
     }
-    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(spec.left),
-                      static_cast<std::int16_t>(spec.top), static_cast<std::uint16_t>(m_width),
+    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(design.left),
+                      static_cast<std::int16_t>(design.top), static_cast<std::uint16_t>(m_width),
                       static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual.id, mask,
                       values.data());
-    x11::set_predefined_properties(c, m_window, spec.caption, spec.left, spec.top, m_width, m_height, false);
+    x11::set_predefined_properties(c, m_window, design.caption, design.left, design.top, m_width, m_height, false);
     // The one round trip: atoms, the MIT-SHM extension, colour cells.
     if (indexed) {
-        gfx::Pixel const colours[] = {spec.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
+        gfx::Pixel const colours[] = {design.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
                                       gfx::to_pixel(clBlue)};
         x11::allocate_cells(c, s, colours, m_visual.format);
     }
@@ -129,15 +129,15 @@ void X11Backend::open_window(const WindowSpec& spec, int& client_width, int& cli
         m_segments.set_transport(m_x.local() ? x11::Transport::Fd : x11::Transport::SysV);
     }
     if (indexed) {
-        std::uint32_t const face = m_visual.format.value(spec.face);
+        std::uint32_t const face = m_visual.format.value(design.face);
         xcb_change_window_attributes(c, m_window, XCB_CW_BACK_PIXEL, &face);
     }
-    x11::set_interned_properties(c, m_window, m_atoms, spec.caption);
-    x11::set_icon(c, m_window, m_atoms, spec.icon);
+    x11::set_interned_properties(c, m_window, m_atoms, design.caption);
+    x11::set_icon(c, m_window, m_atoms, design.icon);
     m_gc = xcb_generate_id(c);
     std::uint32_t const gc_values[] = {0, 0};
     xcb_create_gc(c, m_gc, m_window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
-    set_face(spec.face);
+    set_face(design.face);
     xcb_map_window(c, m_window);
     if (xcb_flush(c) <= 0)
         m_x.lost();

@@ -88,7 +88,7 @@ TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
         above = weston.capture(WaylandTplot::left, WaylandTplot::top - 24, 862, 24);
         return colours(above).contains(marker) == GetParam() && (!GetParam() || colours(above).size() == 1);
     };
-    EXPECT_TRUE(wait_until(title_bar_as_expected, 2s))
+    EXPECT_TRUE(wait_until(title_bar_as_expected))
         << (GetParam() ? mismatch(above, Image{862, 24, std::vector<Rgb>(std::size_t{862} * 24, marker)})
                        : "libdecor's title bar");
 
@@ -317,7 +317,7 @@ TEST(Wayland, StoppedWhileItsDialogShowsItEndsWithZeroAndTheDialogGoesWithIt) {
     ASSERT_TRUE(wait_until([&] { return dialog_shown(weston); })) << app.output();
     ::kill(app.process().pid(), SIGTERM);
     expect_exit(app.process(), 0, "stopped");
-    EXPECT_TRUE(wait_until([&] { return !dialog_shown(weston); }, 2s)) << "the dialog outlived the program";
+    EXPECT_TRUE(wait_until([&] { return !dialog_shown(weston); })) << "the dialog outlived the program";
 }
 
 TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {

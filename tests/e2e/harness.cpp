@@ -33,6 +33,27 @@ int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
+// A property of 32-bit CARDINALs, up to `max` of them; empty where it is not set.
+std::vector<std::uint32_t> cardinals(Display* d, Window w, const char* name, long max) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::uint32_t> out;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, max, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        // Format 32 arrives as longs, whatever their width.
+        auto const* v = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                out.push_back(static_cast<std::uint32_t>(v[i]));
+        XFree(data);
+    }
+    return out;
+}
+
 std::string temp_path(const std::string& what) {
     static std::atomic<int> n{0};
     char const* dir = std::getenv("TMPDIR");
@@ -132,21 +153,8 @@ WindowId XServer::find_window(const std::string& title, pid_t pid) {
 }
 
 pid_t XServer::owner(WindowId w) {
-    Display* d = display_of(m_dpy);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (count == 1 && format == 32)
-            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
+    std::vector<std::uint32_t> const pid = cardinals(display_of(m_dpy), w, "_NET_WM_PID", 1);
+    return pid.size() == 1 ? static_cast<pid_t>(pid[0]) : 0;
 }
 
 XServer::Geometry XServer::geometry(WindowId w) {
@@ -162,24 +170,7 @@ XServer::Geometry XServer::geometry(WindowId w) {
 }
 
 std::vector<std::uint32_t> XServer::net_wm_icon(WindowId w) {
-    Display* d = display_of(m_dpy);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<std::uint32_t> out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        // Format 32 arrives as longs, whatever their width.
-        auto const* v = reinterpret_cast<const unsigned long*>(data);
-        if (format == 32)
-            for (unsigned long i = 0; i < count; ++i)
-                out.push_back(static_cast<std::uint32_t>(v[i]));
-        XFree(data);
-    }
-    return out;
+    return cardinals(display_of(m_dpy), w, "_NET_WM_ICON", 1 << 20);
 }
 
 std::pair<std::string, std::string> XServer::titles(WindowId w) {

@@ -64,11 +64,10 @@ struct Scene {
     int top = 0;
     TRect shown;
 
-    // Paints the scene's part inside `area` (client coordinates) into `target`, whose
-    // top-left pixel is the client area's (0, 0): the picture where shown, the face
-    // elsewhere. Writes each pixel of area ∩ target once.
-    void compose(const gfx::PixelView& target, TRect area) const;
-    void compose(const gfx::PixelView& target) const { compose(target, {0, 0, width, height}); }
+    // Paints the scene into `target`, whose top-left pixel is the client area's (0, 0): the
+    // picture where shown, the face elsewhere. Writes each pixel of the client area that lies
+    // inside `target` once.
+    void compose(const gfx::PixelView& target) const;
 };
 
 // The application, as the backend sees it.

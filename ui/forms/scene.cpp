@@ -3,8 +3,8 @@
 
 namespace forms {
 
-void Scene::compose(const gfx::PixelView& target, TRect area) const {
-    TRect const a = area.intersect(target.bounds());
+void Scene::compose(const gfx::PixelView& target) const {
+    TRect const a = TRect{0, 0, width, height}.intersect(target.bounds());
     if (a.empty())
         return;
     TRect const p = picture.pixels == nullptr ? TRect{} : shown.intersect(a);

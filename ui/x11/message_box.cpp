@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/gfx/rect.h"
+
 namespace x11 {
 
 namespace {
@@ -122,7 +124,7 @@ struct Layout {
     int button_y = 0;
 
     [[nodiscard]] bool on_button(int x, int y) const {
-        return x >= button_x && x < button_x + button_width && y >= button_y && y < button_y + button_height;
+        return TRect{button_x, button_y, button_x + button_width, button_y + button_height}.contains(x, y);
     }
 };
 

@@ -1,11 +1,11 @@
 // The program's entry: the application over the window system, the main form, the loop.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "app/command_line.h"
 #include "app/process_guard.h"
 #include "app/program.h"
+#include "ui/forms/words.h"
 #ifdef _WIN32
 #include "ui/win32/win32_backend.h"
 #else
@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
 #endif
         application->Run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tplot: %s\n", e.what());
+        forms::say(e.what());
         return 1;
     }
     return 0;

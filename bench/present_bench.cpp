@@ -34,10 +34,9 @@ public:
         : m_app(app::start(std::make_unique<forms::NullBackend>(std::vector<forms::NullBackend::Burst>{}, m_record))),
           m_backend(forms::make_x11_backend()) {
         m_form = Form1;
-        int w = width;
-        int h = height;
-        m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}}, w, h);
-        if (w != width || h != height)
+        forms::Size const got =
+            m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}});
+        if (got != forms::Size{width, height})
             throw std::runtime_error("the window did not get the size asked for");
         m_form->set_allocator(m_backend->pixel_allocator());
         m_form->SetClientSize(width, height);
@@ -48,9 +47,8 @@ public:
     }
 
     void frame() {
-        std::string const failure = m_backend->present(m_form->scene());
-        if (!failure.empty())
-            throw std::runtime_error(failure);
+        if (forms::Outcome const failure = forms::x11_present(*m_backend, m_form->scene()))
+            throw std::runtime_error(failure->reason);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -29,9 +30,9 @@ public:
 
     bool handle(const forms::Event& e) override {
         events.push_back(e);
-        if (e.kind == forms::Event::Kind::Close)
+        if (std::holds_alternative<forms::Close>(e))
             return false;
-        if (e.kind == forms::Event::Kind::MouseUp && !boxed) {
+        if (std::holds_alternative<forms::MouseUp>(e) && !boxed) {
             boxed = true;
             box_shown = m_backend.show_message("tplot", "A message from the test.");
             events_before_dismissal = events.size();
@@ -43,8 +44,10 @@ public:
         auto const view = m_bitmap.view();
         return {m_width, m_height, gfx::to_pixel(clBtnFace), view, 0, 0, view.bounds()};
     }
-    void failed(std::string_view what) override { failures.emplace_back(what); }
-    void recovered() override {}
+    void presented(const forms::Outcome& outcome) override {
+        if (outcome)
+            failures.push_back(outcome->reason);
+    }
 
     std::vector<forms::Event> events;
     std::size_t events_before_dismissal = 0;
@@ -63,9 +66,7 @@ private:
 std::unique_ptr<forms::Backend> open(XServer& x, int width, int height) {
     ::setenv("DISPLAY", x.display().c_str(), 1);
     auto backend = forms::make_x11_backend();
-    int w = width;
-    int h = height;
-    backend->open_window({title, 0, 0, width, height, width, height, gfx::to_pixel(clBtnFace), {}}, w, h);
+    backend->open_window({title, 0, 0, width, height, width, height, gfx::to_pixel(clBtnFace), {}});
     return backend;
 }
 
@@ -80,7 +81,7 @@ TEST(X11Backend, ABitmapFromItsAllocatorIsPutFromItsOwnSegmentWithNoCopy) {
     auto backend = open(x, 300, 200);
     PictureHost shared(*backend, 300, 200, backend->pixel_allocator());
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(backend->present(shared.scene()), "");
+        ASSERT_EQ(forms::x11_present(*backend, shared.scene()), std::nullopt);
     auto const c = forms::x11_counters(*backend);
     EXPECT_EQ(c.transport, "memfd");
     EXPECT_EQ(c.shm_puts, 3);
@@ -92,7 +93,7 @@ TEST(X11Backend, ABitmapFromItsAllocatorIsPutFromItsOwnSegmentWithNoCopy) {
 
     // A bitmap on the heap has to be copied into a segment first: the counters tell.
     PictureHost heap(*backend, 300, 200, gfx::heap_allocator());
-    ASSERT_EQ(backend->present(heap.scene()), "");
+    ASSERT_EQ(forms::x11_present(*backend, heap.scene()), std::nullopt);
     EXPECT_EQ(forms::x11_counters(*backend).staged_puts, 1);
     EXPECT_EQ(forms::x11_counters(*backend).shm_puts, 3);
 }
@@ -164,6 +165,6 @@ TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {
     std::vector<forms::Event> const after(host.events.begin() + static_cast<long>(host.events_before_dismissal),
                                           host.events.end());
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0].kind, forms::Event::Kind::Close);
+    EXPECT_TRUE(std::holds_alternative<forms::Close>(after[0]));
     EXPECT_TRUE(host.failures.empty());
 }

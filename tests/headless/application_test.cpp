@@ -48,17 +48,17 @@ TEST_F(Program, TheFirstClickMakesTheBitmapAtTheSizeOfThatMoment) {
 TEST_F(Program, AClickIsALeftPressAndReleaseInsideTheImage) {
     struct Case {
         const char* what;
-        std::vector<Event> events;
+        Burst events;
         bool draws;
     };
     Case const cases[] = {
         {"press and release inside", click(100, 100), true},
-        {"released at the far corner", {{Event::Kind::MouseDown, 0, 0}, {Event::Kind::MouseUp, 861, 719}}, true},
-        {"released outside", {{Event::Kind::MouseDown, 100, 100}, {Event::Kind::MouseUp, 862, 100}}, false},
-        {"pressed outside", {{Event::Kind::MouseDown, -1, 5}, {Event::Kind::MouseUp, 10, 5}}, false},
-        {"release alone", {{Event::Kind::MouseUp, 10, 5}}, false},
+        {"released at the far corner", {forms::MouseDown{0, 0}, forms::MouseUp{861, 719}}, true},
+        {"released outside", {forms::MouseDown{100, 100}, forms::MouseUp{862, 100}}, false},
+        {"pressed outside", {forms::MouseDown{-1, 5}, forms::MouseUp{10, 5}}, false},
+        {"release alone", {forms::MouseUp{10, 5}}, false},
         {"right button",
-         {{Event::Kind::MouseDown, 10, 5, Event::Button::Other}, {Event::Kind::MouseUp, 10, 5, Event::Button::Other}},
+         {forms::MouseDown{10, 5, forms::Button::Other}, forms::MouseUp{10, 5, forms::Button::Other}},
          false},
     };
     for (auto const& c : cases) {

@@ -14,16 +14,17 @@
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
 
-using forms::Event;
+using Burst = forms::NullBackend::Burst;
 
-inline std::vector<Event> click(int x, int y) {
-    return {{Event::Kind::MouseDown, x, y}, {Event::Kind::MouseUp, x, y}};
+inline Burst click(int x, int y) {
+    return {forms::MouseDown{x, y}, forms::MouseUp{x, y}};
 }
-inline std::vector<Event> resize(int w, int h) {
-    return {{Event::Kind::Resized, w, h}};
+inline Burst resize(int w, int h) {
+    return {forms::Resized{w, h}};
 }
-inline std::vector<Event> expose() {
-    return {{Event::Kind::Exposed}};
+// The window loses its pixels, and the window system asks for them again.
+inline Burst expose() {
+    return {forms::NullBackend::Exposure{}};
 }
 
 inline const gfx::Pixel white = gfx::to_pixel(clWhite);
@@ -36,7 +37,7 @@ class Program : public ::testing::Test {
 protected:
     // Starts the program, hands it each step as one burst of events, and lets it close
     // when they run out. `prepare` runs before the loop starts.
-    void run(std::vector<std::vector<Event>> steps, const std::function<void()>& prepare = {}) {
+    void run(std::vector<Burst> steps, const std::function<void()>& prepare = {}) {
         app = app::start(std::make_unique<forms::NullBackend>(std::move(steps), record));
         if (prepare)
             prepare();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ui/forms/backend.h"
@@ -19,6 +20,12 @@ namespace {
 using forms::Event;
 
 const wchar_t* const title = L"T(x) = x / tan(x)";
+
+// Whether `e` is a release at (x, y); -1 matches any coordinate.
+bool released_at(const Event& e, int x, int y) {
+    auto const* up = std::get_if<forms::MouseUp>(&e);
+    return up != nullptr && (x < 0 || up->x == x) && (y < 0 || up->y == y);
+}
 
 // The application's part: records what it was handed, paints when asked.
 class Recorder : public forms::Host {
@@ -31,11 +38,11 @@ public:
 
     bool handle(const Event& e) override {
         events.push_back(e);
-        if (e.kind == Event::Kind::Resized)
+        if (std::holds_alternative<forms::Resized>(e))
             order += 'R';
         if (on_event)
             on_event(e);
-        return e.kind != Event::Kind::Close;
+        return !std::holds_alternative<forms::Close>(e);
     }
     bool take_paint() override {
         bool const d = dirty;
@@ -51,8 +58,7 @@ public:
         s.face = 0xFFF0F0F0u;
         return s;
     }
-    void failed(std::string_view /*what*/) override {}
-    void recovered() override {}
+    void presented(const forms::Outcome& /*outcome*/) override {}
 };
 
 // A second thread of the test, which acts on the window while the backend's loop runs.
@@ -123,7 +129,9 @@ protected:
         design.client_width = 862;
         design.client_height = 720;
         design.face = 0xFFF0F0F0u;
-        backend->open_window(design, client_width, client_height);
+        forms::Size const got = backend->open_window(design);
+        client_width = got.width;
+        client_height = got.height;
         window = FindWindowW(L"TForm1", title);
         ASSERT_NE(window, nullptr);
     }
@@ -159,7 +167,7 @@ TEST_F(Win32Backend, TheWindowIsPlacedByItsOuterBoundsAndResizable) {
 TEST_F(Win32Backend, ABurstOfMessagesIsHandedOverWholeAndPaintedOnce) {
     // Twenty clicks queued before the loop runs, each of which changes the picture.
     host.on_event = [&](const Event& e) {
-        if (e.kind == Event::Kind::MouseUp)
+        if (std::holds_alternative<forms::MouseUp>(e))
             host.dirty = true;
     };
     for (int i = 0; i < 20; ++i) {
@@ -174,13 +182,13 @@ TEST_F(Win32Backend, ABurstOfMessagesIsHandedOverWholeAndPaintedOnce) {
     backend->run(host);
     int clicks = 0;
     for (Event const& e : host.events)
-        clicks += e.kind == Event::Kind::MouseUp && e.y == 20 ? 1 : 0;
+        clicks += released_at(e, -1, 20) ? 1 : 0;
     EXPECT_EQ(clicks, 20);
     // One paint for the burst and the window's first showing; the X server's expose of the
     // newly mapped window may add one.
     EXPECT_GE(host.paints.load(), 1);
     EXPECT_LE(host.paints.load(), 2);
-    EXPECT_EQ(host.events.back().kind, Event::Kind::Close);
+    EXPECT_TRUE(std::holds_alternative<forms::Close>(host.events.back()));
 }
 
 TEST_F(Win32Backend, TheClientAreaGoesDownToOnePixel) {
@@ -198,15 +206,17 @@ TEST_F(Win32Backend, TheClientAreaGoesDownToOnePixel) {
     EXPECT_EQ(c.right, 1);
     EXPECT_EQ(c.bottom, 1);
     bool resized = false;
-    for (Event const& e : host.events)
-        resized = resized || (e.kind == Event::Kind::Resized && e.x == 1 && e.y == 1);
+    for (Event const& e : host.events) {
+        auto const* r = std::get_if<forms::Resized>(&e);
+        resized = resized || (r != nullptr && r->width == 1 && r->height == 1);
+    }
     EXPECT_TRUE(resized);
 }
 
 TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
     bool shown = false;
     host.on_event = [&](const Event& e) {
-        if (e.kind == Event::Kind::MouseUp && e.x == 5)
+        if (released_at(e, 5, -1))
             shown = backend->show_message("tplot", "Out of memory.");
     };
     std::atomic<HWND> owner{nullptr};
@@ -232,7 +242,7 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
     EXPECT_TRUE(error_icon.load()) << "the box does not show the system's error icon";
     bool later = false;
     for (Event const& e : host.events)
-        later = later || (e.kind == Event::Kind::MouseUp && e.x == 6 && e.y == 7);
+        later = later || released_at(e, 6, 7);
     EXPECT_TRUE(later) << "the click after the box was not handed over";
 }
 
@@ -248,7 +258,7 @@ TEST_F(Win32Backend, CtrlCInTheConsoleClosesTheWindowAsACloseDoes) {
     backend->run(host);
     EXPECT_TRUE(sent) << "no console to press Ctrl+C in (error " << GetLastError() << ")";
     ASSERT_FALSE(host.events.empty());
-    EXPECT_EQ(host.events.back().kind, Event::Kind::Close);
+    EXPECT_TRUE(std::holds_alternative<forms::Close>(host.events.back()));
 }
 
 // The system's own loop while the user sizes the window (here by keyboard, as Alt+F8 does):
@@ -256,7 +266,7 @@ TEST_F(Win32Backend, CtrlCInTheConsoleClosesTheWindowAsACloseDoes) {
 TEST_F(Win32Backend, WhileTheUserSizesTheWindowItIsPaintedAtEachSize) {
     SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
     host.on_event = [&](const Event& e) {
-        if (e.kind == Event::Kind::Resized)
+        if (std::holds_alternative<forms::Resized>(e))
             host.dirty = true;
     };
     Helper user([&] {

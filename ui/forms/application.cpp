@@ -2,8 +2,8 @@
 // caught and reported.
 #include "ui/forms/application.h"
 
-#include <cstdio>
 #include <new>
+#include <variant>
 
 TApplication* Application = nullptr;
 
@@ -13,40 +13,40 @@ void TApplication::Run() {
     if (m_main_form == nullptr)
         return;
     TForm& form = *m_main_form;
-    int w = form.ClientWidth();
-    int h = form.ClientHeight();
-    forms::WindowDesign const design{
-        form.Caption, form.Left, form.Top, form.Width(), form.Height(), w, h, gfx::to_pixel(form.Color), Icon};
-    m_backend->open_window(design, w, h);
-    form.SetClientSize(w, h);
+    forms::WindowDesign const design{form.Caption,        form.Left,          form.Top,
+                                     form.Width(),        form.Height(),      form.ClientWidth(),
+                                     form.ClientHeight(), colour(form.Color), Icon};
+    forms::Size const got = m_backend->open_window(design);
+    form.SetClientSize(got.width, got.height);
     m_backend->run(*this);
 }
 
-bool TApplication::handle(const forms::Event& e) {
-    using Kind = forms::Event::Kind;
+bool TApplication::handle(const forms::Event& event) {
     TForm& form = *m_main_form;
-    switch (e.kind) {
-    case Kind::Close: return false;
-    case Kind::Resized:
-        if (e.x != form.ClientWidth() || e.y != form.ClientHeight())
-            form.SetClientSize(e.x, e.y);
-        break;
-    case Kind::Exposed: form.Invalidate(); break;
-    case Kind::MouseDown:
-        if (e.button == forms::Event::Button::Left)
-            form.mouse_down(e.x, e.y);
-        break;
-    case Kind::MouseUp:
-        if (e.button == forms::Event::Button::Left) {
-            try {
-                form.mouse_up(e.x, e.y);
-            } catch (...) {
-                ShowException(std::current_exception());
-            }
-        }
-        break;
-    }
-    return true;
+    return std::visit(forms::overloaded{
+                          [](const forms::Close&) { return false; },
+                          [&](const forms::Resized& e) {
+                              if (e.width != form.ClientWidth() || e.height != form.ClientHeight())
+                                  form.SetClientSize(e.width, e.height);
+                              return true;
+                          },
+                          [&](const forms::MouseDown& e) {
+                              if (e.button == forms::Button::Left)
+                                  form.mouse_down(e.x, e.y);
+                              return true;
+                          },
+                          [&](const forms::MouseUp& e) {
+                              if (e.button == forms::Button::Left) {
+                                  try {
+                                      form.mouse_up(e.x, e.y);
+                                  } catch (...) {
+                                      ShowException(std::current_exception());
+                                  }
+                              }
+                              return true;
+                          },
+                      },
+                      event);
 }
 
 bool TApplication::take_paint() {
@@ -54,19 +54,20 @@ bool TApplication::take_paint() {
 }
 
 forms::Scene TApplication::scene() const {
-    return m_main_form->scene();
+    forms::Scene s = m_main_form->scene();
+    s.face = colour(m_main_form->Color);
+    return s;
 }
 
-void TApplication::failed(std::string_view what) {
-    if (what == m_failure)
-        return;
-    m_failure = what;
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), m_failure.c_str());
-    std::fflush(stderr);
+gfx::Pixel TApplication::colour(TColor c) const {
+    return m_backend->system_colour(c).value_or(gfx::to_pixel(c));
 }
 
-void TApplication::recovered() {
-    m_failure.clear();
+void TApplication::presented(const forms::Outcome& outcome) {
+    bool const reported = m_failing;
+    m_failing = outcome.has_value();
+    if (outcome && !reported)
+        forms::say(forms::describe(*outcome));
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) {
@@ -80,10 +81,7 @@ void TApplication::ShowException(const std::exception_ptr& error) {
     } catch (...) {
         text = "Unknown error.";
     }
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), text.c_str());
-    std::fflush(stderr);
-    if (!m_backend->show_message(Title, text)) {
-        std::fprintf(stderr, "%s: the message could not be shown in a window\n", Title.c_str());
-        std::fflush(stderr);
-    }
+    forms::say(text);
+    if (!m_backend->show_message(Title, text))
+        forms::say("the message could not be shown in a window");
 }

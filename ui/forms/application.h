@@ -11,13 +11,14 @@
 #include "ui/forms/form.h"
 #include "ui/forms/form_reader.h"
 #include "ui/forms/memory.h"
+#include "ui/forms/words.h"
 
 class TApplication : public TComponent, private forms::Host {
 public:
     explicit TApplication(std::unique_ptr<forms::Backend> backend);
 
-    // The title of error messages.
-    std::string Title = "tplot";
+    // The title of error messages: the program's name.
+    std::string Title{forms::program_name()};
     // The icon of the main form's window (see forms::WindowDesign::icon); none when empty.
     // The pixels must outlive Run.
     gfx::PixelView Icon;
@@ -53,13 +54,14 @@ private:
     bool handle(const forms::Event& event) override;
     bool take_paint() override;
     [[nodiscard]] forms::Scene scene() const override;
-    void failed(std::string_view what) override;
-    void recovered() override;
+    void presented(const forms::Outcome& outcome) override;
+    // The pixel for the form's colour: the system's own where it has one.
+    [[nodiscard]] gfx::Pixel colour(TColor c) const;
 
     std::unique_ptr<forms::Backend> m_backend;
     forms::BoundedAllocator m_allocator{*m_backend};  // the backend's, within available memory
     TForm* m_main_form = nullptr;
-    std::string m_failure;  // the backend's failure last reported, until it recovers
+    bool m_failing = false;  // a failure to show the window was reported, and no present has succeeded since
 };
 
 // The program's one application object, set by main.

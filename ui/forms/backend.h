@@ -5,12 +5,14 @@
 // into a window procedure and paints from WM_PAINT. Names no window-system type.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "ui/gfx/bitmap.h"
 #include "ui/gfx/rect.h"
@@ -20,6 +22,27 @@ namespace forms {
 // The window system cannot be used at all (no display, display lost): the program ends.
 struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A failure that leaves the program running, as a value: which operation failed, and the
+// system's reason in its own words. What the user reads is composed above the seam, once
+// per kind (ui/forms/words.h), never by a backend.
+struct Failure {
+    enum class Kind {
+        ShowWindow,  // the scene could not be shown in the window
+        Decorate,    // the window has no title bar of ours
+    };
+    Kind kind = Kind::ShowWindow;
+    std::string reason;
+    friend bool operator==(const Failure&, const Failure&) = default;
+};
+// How an operation went: empty when all went well.
+using Outcome = std::optional<Failure>;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(Size, Size) = default;
 };
 
 struct WindowDesign {
@@ -42,14 +65,32 @@ struct WindowDesign {
     gfx::PixelView icon;
 };
 
-struct Event {
-    enum class Kind { Resized, Exposed, MouseDown, MouseUp, Close };
-    enum class Button { Left, Other };
-    Kind kind = Kind::Exposed;
-    int x = 0;  // Resized: the new client width; mouse: client coordinates
-    int y = 0;  // Resized: the new client height
+// Events, as plain data. Sizes and places are in the window's pixels, client coordinates.
+enum class Button { Left, Other };
+struct Resized {  // the client area has this size now
+    int width = 0;
+    int height = 0;
+};
+// A press (`down`) or release of a mouse button at (x, y).
+template <bool down>
+struct Mouse {
+    int x = 0;
+    int y = 0;
     Button button = Button::Left;
 };
+using MouseDown = Mouse<true>;
+using MouseUp = Mouse<false>;
+struct Close {};  // the user asked the window to close
+using Event = std::variant<Resized, MouseDown, MouseUp, Close>;
+
+// Lambdas as one visitor, for std::visit over an Event: each alternative handled by the one
+// lambda that takes it, and a new alternative is a compile error until every visitor takes it.
+template <class... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+overloaded(F...) -> overloaded<F...>;
 
 // What the client area shows: the form's colour, and over it the one picture (the image's
 // bitmap) where it reaches. The views stay valid until the Host handles its next event.
@@ -63,6 +104,16 @@ struct Scene {
     int left = 0;
     int top = 0;
     TRect shown;
+
+    // A part of the client area split into what shows the picture and what shows the face.
+    struct Parts {
+        std::array<TRect, 4> face{};  // the first `faces` of them, none empty
+        int faces = 0;
+        TRect picture;  // empty where the picture shows nowhere in the area
+    };
+    // The split of `area` (clipped to the client area): every pixel of it lies in exactly
+    // one of the rectangles. Every backend paints from this split, so all show the same.
+    [[nodiscard]] Parts parts(TRect area) const;
 
     // Paints the scene into `target`, whose top-left pixel is the client area's (0, 0): the
     // picture where shown, the face elsewhere. Writes each pixel of the client area that lies
@@ -82,11 +133,25 @@ public:
     virtual bool take_paint() = 0;
     // What to show now.
     [[nodiscard]] virtual Scene scene() const = 0;
-    // A failure that leaves the program running (a paint that could not be shown, say):
-    // the Host reports it once until `recovered` says that operation works again.
-    virtual void failed(std::string_view what) = 0;
-    virtual void recovered() = 0;
+    // After each attempt to show the scene: how it went. A failure is reported once, until
+    // a present succeeds again.
+    virtual void presented(const Outcome& outcome) = 0;
 };
+
+// The end of a burst of events, the same for every backend: when the Host's picture
+// changed or the window lost pixels (`stale`), shows the scene with
+// `present(scene, whole)` and tells the Host how it went. `whole` is true when the picture
+// changed (everything is shown again), false when only what the window lost needs to be.
+// Returns whether it presented.
+template <class Present>
+bool end_burst(Host& host, bool stale, Present&& present) {
+    bool const whole = host.take_paint();
+    if (!whole && !stale)
+        return false;
+    Outcome const outcome = present(host.scene(), whole);
+    host.presented(outcome);
+    return true;
+}
 
 class Backend {
 public:
@@ -94,18 +159,12 @@ public:
 
     // Creates and shows the one window. Returns its client size as the window system gave
     // it, which may differ from the one asked for. Throws FatalError.
-    virtual void open_window(const WindowDesign& window, int& client_width, int& client_height) = 0;
+    virtual Size open_window(const WindowDesign& window) = 0;
 
-    // Runs the loop until host.handle returns false. Blocks in the window system's own wait
-    // (never polls). After each burst of events, or when the window system asks for a
-    // paint, shows host.scene() if host.take_paint() is true or the window lost its
-    // pixels. Throws FatalError when the display is lost.
+    // Runs the loop until host.handle returns false. Blocks in the window system's own wait.
+    // After each burst of events, and when the window system asks for a paint, ends the
+    // burst with end_burst. Throws FatalError when the display is lost.
     virtual void run(Host& host) = 0;
-
-    // Shows `scene` in the window now, whole, and returns once the window system has
-    // taken the pixels. run does this itself; it is public so that a benchmark can time it.
-    // Returns "" or what failed, in words for the user; run passes that to Host::failed.
-    virtual std::string present(const Scene& scene) = 0;
 
     // Shows a modal error message over the window; false when it could not be shown.
     // The window keeps showing its scene meanwhile where the window system allows it.
@@ -116,9 +175,12 @@ public:
     virtual gfx::PixelAllocator& pixel_allocator() { return gfx::heap_allocator(); }
 
     // The memory the system could give the program now, in bytes; nothing when it does not
-    // say. A bitmap larger than this is refused as one that cannot be allocated. By default
-    // Linux's MemAvailable (/proc/meminfo); a backend for another system asks that system.
+    // say. A bitmap larger than this is refused as one that cannot be allocated.
     [[nodiscard]] virtual std::optional<std::uint64_t> available_memory() const;
+
+    // The pixel of the system's own colour for a system colour such as clBtnFace; nothing
+    // where the system has none, and the classic desktop's colour is used.
+    [[nodiscard]] virtual std::optional<gfx::Pixel> system_colour(TColor /*colour*/) const { return std::nullopt; }
 };
 
 }  // namespace forms

@@ -1,23 +1,39 @@
-// Scene::compose: a scene into pixels, for backends that paint a surface of their own.
+// Scene::parts, the one split of the client area into face and picture, and compose, which
+// paints it into pixels of our own.
 #include "ui/forms/backend.h"
 
 namespace forms {
 
-void Scene::compose(const gfx::PixelView& target) const {
-    TRect const a = TRect{0, 0, width, height}.intersect(target.bounds());
+Scene::Parts Scene::parts(TRect area) const {
+    Parts out;
+    TRect const a = area.intersect({0, 0, width, height});
     if (a.empty())
-        return;
-    TRect const p = picture.pixels == nullptr ? TRect{} : shown.intersect(a);
+        return out;
+    out.picture = picture.pixels == nullptr ? TRect{} : shown.intersect(a);
+    TRect const& p = out.picture;
+    auto const add = [&](TRect r) {
+        if (!r.empty())
+            out.face[static_cast<std::size_t>(out.faces++)] = r;
+    };
     if (p.empty()) {
-        target.fill(a, face);
-        return;
+        out.picture = {};
+        add(a);
+        return out;
     }
-    // The face around the picture, in four strips, so that no pixel is written twice.
-    target.fill({a.Left, a.Top, a.Right, p.Top}, face);
-    target.fill({a.Left, p.Bottom, a.Right, a.Bottom}, face);
-    target.fill({a.Left, p.Top, p.Left, p.Bottom}, face);
-    target.fill({p.Right, p.Top, a.Right, p.Bottom}, face);
-    target.copy_from(picture, left, top, p);
+    // Above and below the picture across the whole area, then left and right of it.
+    add({a.Left, a.Top, a.Right, p.Top});
+    add({a.Left, p.Bottom, a.Right, a.Bottom});
+    add({a.Left, p.Top, p.Left, p.Bottom});
+    add({p.Right, p.Top, a.Right, p.Bottom});
+    return out;
+}
+
+void Scene::compose(const gfx::PixelView& target) const {
+    Parts const s = parts(target.bounds());
+    for (int i = 0; i < s.faces; ++i)
+        target.fill(s.face[static_cast<std::size_t>(i)], face);
+    if (!s.picture.empty())
+        target.copy_from(picture, left, top, s.picture);
 }
 
 }  // namespace forms

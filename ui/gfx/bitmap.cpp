@@ -43,9 +43,9 @@ void PixelView::fill(TRect r, Pixel p) const {
 
 namespace {
 
-// Copies n pixels with stores that bypass the cache where the processor has them: the
-// target is a window surface that the display server reads next, not us, and writing
-// lines the server's core last held costs two to three times as much through the cache.
+// Copies n pixels with stores that bypass the cache where the processor has them: a copy's
+// target is read next by someone else (another process, another core), not by us, and
+// writing lines another core last held costs two to three times as much through the cache.
 void copy_row(Pixel* dst, const Pixel* src, std::size_t n) {
 #if defined(__SSE2__)
     while (n > 0 && reinterpret_cast<std::uintptr_t>(dst) % 16 != 0) {

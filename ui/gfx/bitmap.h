@@ -1,5 +1,5 @@
-// Pixel storage: PixelView (someone else's pixels, such as a window surface) and
-// TBitmap (our own). Standard library only: no window system here.
+// Pixel storage: PixelView (someone else's pixels, such as memory shared with another
+// process) and TBitmap (our own). Standard library only: no window system here.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +35,8 @@ public:
     [[nodiscard]] virtual Pixel* data() = 0;
 };
 
-// Where bitmaps get their pixels: the heap, or memory a window system shares with its
-// display server so that showing a bitmap copies nothing.
+// Where bitmaps get their pixels: the heap, or memory shared with another process, so that
+// showing a bitmap there copies nothing.
 class PixelAllocator {
 public:
     virtual ~PixelAllocator() = default;

@@ -16,15 +16,15 @@ enum TColor : std::int32_t {
 };
 
 // Resolves a system colour to its plain 0x00BBGGRR value; plain colours pass as they are.
-// The system colours are the window system's where it has them (see set_system_colours),
-// else the classic desktop's: button face RGB 240, 240, 240, window text black. Unknown
-// system indices resolve to black.
+// The system colours are the classic desktop's: button face RGB 240, 240, 240, window text
+// black; unknown system indices resolve to black. (A system's own colours reach the form
+// through its backend.)
 std::int32_t ColorToRGB(TColor color);
 
 namespace gfx {
 
-// One pixel of our bitmaps and of the window surface: 0xAARRGGBB, always opaque, so it
-// reads the same on a surface that ignores the top byte and on one that honours it.
+// One pixel of our bitmaps: 0xAARRGGBB, always opaque, so that it reads the same to a
+// reader that ignores the top byte and to one that honours it.
 using Pixel = std::uint32_t;
 
 constexpr Pixel rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -33,11 +33,5 @@ constexpr Pixel rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 // The pixel that shows `color`.
 Pixel to_pixel(TColor color);
-
-// Where a window system has colours of its own for the system colour indices (the low byte
-// of a system TColor), its backend hands them over here once at start: `source` returns the
-// index's 0x00BBGGRR value. nullptr returns to the classic desktop's.
-using SystemColours = std::int32_t (*)(int index);
-void set_system_colours(SystemColours source);
 
 }  // namespace gfx

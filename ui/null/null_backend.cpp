@@ -8,40 +8,29 @@
 
 namespace forms {
 
-void NullBackend::open_window(const WindowDesign& window, int& client_width, int& client_height) {
+Size NullBackend::open_window(const WindowDesign& window) {
     m_record.window = window;
-    m_width = client_width = window.client_width;
-    m_height = client_height = window.client_height;
+    return {window.client_width, window.client_height};
 }
 
 void NullBackend::run(Host& host) {
+    auto const present = [this](const Scene& scene, bool /*whole*/) { return this->present(scene); };
     // Mapping the window asks for its first paint.
-    if (host.take_paint())
-        paint(host);
+    end_burst(host, false, present);
     for (auto const& burst : m_script) {
-        for (Event const& e : burst) {
-            if (e.kind == Event::Kind::Resized) {
-                m_width = e.x;
-                m_height = e.y;
-            }
-            if (!host.handle(e))
+        bool exposed = false;
+        for (Step const& step : burst) {
+            if (std::holds_alternative<Exposure>(step.what))
+                exposed = true;
+            else if (!host.handle(std::get<Event>(step.what)))
                 return;
         }
-        if (host.take_paint())
-            paint(host);
+        end_burst(host, exposed, present);
     }
-    host.handle({Event::Kind::Close});
+    host.handle(Close{});
 }
 
-void NullBackend::paint(Host& host) {
-    std::string const failure = present(host.scene());
-    if (failure.empty())
-        host.recovered();
-    else
-        host.failed(failure);
-}
-
-std::string NullBackend::present(const Scene& scene) {
+Outcome NullBackend::present(const Scene& scene) {
     // A window too large for memory has no surface, as with a real window system. The
     // scripted machine's figure decides, before anything is allocated.
     std::optional<std::size_t> const n = gfx::pixel_count(scene.width, scene.height);
@@ -49,14 +38,14 @@ std::string NullBackend::present(const Scene& scene) {
     // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
     std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[*n] : nullptr);
     if (frame == nullptr)
-        return "showing the window failed: out of memory";
+        return Failure{Failure::Kind::ShowWindow, "out of memory"};
     std::fill_n(frame.get(), *n, poison);
     scene.compose({frame.get(), scene.width, scene.height, scene.width});
     m_record.frame.assign(frame.get(), frame.get() + *n);
     m_record.frame_width = scene.width;
     m_record.frame_height = scene.height;
     ++m_record.frames;
-    return {};
+    return std::nullopt;
 }
 
 bool NullBackend::show_message(std::string_view title, std::string_view text) {

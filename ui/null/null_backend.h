@@ -2,10 +2,12 @@
 // frames are composed in memory, messages are recorded.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ui/forms/backend.h"
@@ -30,27 +32,41 @@ public:
         // The memory the scripted machine has free: fixed, so that what fits does not
         // depend on the machine the tests run on.
         std::optional<std::uint64_t> available_memory = std::uint64_t{4} << 30;
+        // The scripted system's button face; the classic desktop's when none.
+        std::optional<gfx::Pixel> button_face;
+    };
+
+    // The scripted window loses its pixels (another window covered it, say): the burst ends
+    // with the scene shown again, as a real window system asks.
+    struct Exposure {};
+    // One step of a burst: an event for the application, or an exposure.
+    struct Step {
+        template <class E>
+        requires std::constructible_from<Event, E> Step(E e)
+            : what(Event(std::move(e))) {}  // NOLINT(google-explicit-constructor): scripts read as lists
+        Step(Exposure e) : what(e) {}       // NOLINT(google-explicit-constructor)
+        std::variant<Event, Exposure> what;
     };
 
     // Each burst is handed over whole, as events already queued together are, then the
     // scene is shown if the application asks for it. When the script runs out the window
     // is closed.
-    using Burst = std::vector<Event>;
+    using Burst = std::vector<Step>;
     NullBackend(std::vector<Burst> script, Record& record) : m_script(std::move(script)), m_record(record) {}
 
-    void open_window(const WindowDesign& window, int& client_width, int& client_height) override;
+    Size open_window(const WindowDesign& window) override;
     void run(Host& host) override;
-    std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;
     [[nodiscard]] std::optional<std::uint64_t> available_memory() const override { return m_record.available_memory; }
+    [[nodiscard]] std::optional<gfx::Pixel> system_colour(TColor colour) const override {
+        return colour == clBtnFace ? m_record.button_face : std::nullopt;
+    }
 
 private:
-    void paint(Host& host);
+    Outcome present(const Scene& scene);
 
     std::vector<Burst> m_script;
     Record& m_record;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 }  // namespace forms

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <string>
 
 namespace forms::wayland {
 
@@ -18,8 +18,8 @@ const wl_buffer_listener release_listener = {
     [](void* data, wl_buffer* /*buffer*/) { Buffers::released(*static_cast<Buffers::Buffer*>(data)); },
 };
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string("painting the window failed: ") + what + ": " + std::strerror(errno));
+Failure failure(const char* what) {
+    return {Failure::Kind::ShowWindow, std::string(what) + ": " + std::strerror(errno)};
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ Buffers::~Buffers() {
         destroy(b);
 }
 
-Buffers::Buffer* Buffers::take(int width, int height) {
+std::variant<Buffers::Buffer*, Failure> Buffers::take(int width, int height) {
     m_width = width;
     m_height = height;
     // Prefer one of the right size, so a paint at an unchanged size makes nothing.
@@ -39,7 +39,8 @@ Buffers::Buffer* Buffers::take(int width, int height) {
     Buffer* made = nullptr;
     for (Buffer& b : m_buffers) {
         if (made == nullptr && !b.held) {
-            make(b, width, height);
+            if (Outcome f = make(b, width, height))
+                return *std::move(f);
             made = &b;
         } else if (!b.held) {
             destroy(b);
@@ -64,23 +65,23 @@ void Buffers::attach(Buffer& b, wl_surface* surface) {
     b.held = true;
 }
 
-void Buffers::make(Buffer& b, int width, int height) {
+Outcome Buffers::make(Buffer& b, int width, int height) {
     destroy(b);
     std::size_t const stride = static_cast<std::size_t>(width) * sizeof(gfx::Pixel);
     std::size_t const size = stride * static_cast<std::size_t>(height);
     // The protocol counts bytes in 32-bit signed integers.
     if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         errno = EFBIG;
-        fail("the window is too large");
+        return failure("the window is too large");
     }
     int const fd = ::memfd_create("tplot-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
-        fail("making shared memory");
+        return failure("making shared memory");
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         int const e = errno;
         ::close(fd);
         errno = e;
-        fail("sizing shared memory");
+        return failure("sizing shared memory");
     }
     // The compositor maps the same memory; sealed, it knows the size cannot shrink under it.
     ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
@@ -89,7 +90,7 @@ void Buffers::make(Buffer& b, int width, int height) {
         int const e = errno;
         ::close(fd);
         errno = e;
-        fail("mapping shared memory");
+        return failure("mapping shared memory");
     }
     wl_shm_pool* const pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(size));
     b.buffer =
@@ -103,6 +104,7 @@ void Buffers::make(Buffer& b, int width, int height) {
     b.height = height;
     b.held = false;
     b.owner = this;
+    return std::nullopt;
 }
 
 void Buffers::destroy(Buffer& b) {

@@ -5,8 +5,9 @@
 #include <wayland-client.h>
 
 #include <cstddef>
-#include <string>
+#include <variant>
 
+#include "ui/forms/backend.h"
 #include "ui/gfx/bitmap.h"
 
 namespace forms::wayland {
@@ -21,9 +22,9 @@ public:
     // A buffer of this size that the compositor has released, made anew where the size
     // changed; nullptr when both are still held (wait for a release and ask again). A
     // buffer of another size is freed once released, so after a resize only the new size
-    // stays mapped. Throws std::runtime_error when the memory cannot be had.
+    // stays mapped. The failure, when the memory cannot be had.
     struct Buffer;
-    Buffer* take(int width, int height);
+    std::variant<Buffer*, Failure> take(int width, int height);
     [[nodiscard]] static gfx::PixelView pixels(const Buffer& b);
     // Attaches the buffer to the surface; it stays held until the compositor releases it.
     static void attach(Buffer& b, wl_surface* surface);
@@ -41,7 +42,7 @@ public:
     };
 
 private:
-    void make(Buffer& b, int width, int height);
+    Outcome make(Buffer& b, int width, int height);
     static void destroy(Buffer& b);
 
     wl_shm* m_shm;

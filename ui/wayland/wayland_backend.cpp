@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/forms/words.h"
 #include "ui/unix/stop_signal.h"
 #include "ui/wayland/buffers.h"
 #include "ui/wayland/cursor.h"
@@ -29,9 +30,6 @@
 namespace forms {
 
 namespace {
-
-// Matches the desktop entry's name, so the desktop shows our icon beside the window.
-constexpr const char* app_id = "tplot";
 
 std::string display_name() {
     char const* name = std::getenv("WAYLAND_DISPLAY");
@@ -116,7 +114,7 @@ public:
     WaylandBackend(const WaylandBackend&) = delete;
     WaylandBackend& operator=(const WaylandBackend&) = delete;
 
-    void open_window(const WindowDesign& window, int& client_width, int& client_height) override {
+    Size open_window(const WindowDesign& window) override {
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
         m_width = window.client_width;
         m_height = window.client_height;
@@ -125,10 +123,12 @@ public:
             std::string why;
             m_decor = wayland::Decor::load(m_display, why);
             if (m_decor == nullptr)
-                std::fprintf(stderr, "tplot: loading libdecor failed: %s; the window has no title bar\n", why.c_str());
+                say(describe({Failure::Kind::Decorate, why}));
         }
+        // The desktop entry's name, so the desktop shows our icon beside the window.
+        std::string const app_id(program_name());
         if (m_decor != nullptr) {
-            m_decor->decorate(m_surface, window.caption, app_id,
+            m_decor->decorate(m_surface, window.caption, app_id.c_str(),
                               {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
                                [this] { wl_surface_commit(m_surface); }});
         } else {
@@ -137,7 +137,7 @@ public:
             m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
             xdg_toplevel_add_listener(m_toplevel, &s_toplevel, this);
             xdg_toplevel_set_title(m_toplevel, window.caption.c_str());
-            xdg_toplevel_set_app_id(m_toplevel, app_id);
+            xdg_toplevel_set_app_id(m_toplevel, app_id.c_str());
             if (m_decoration_manager != nullptr) {
                 m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decoration_manager, m_toplevel);
                 zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
@@ -149,8 +149,7 @@ public:
         while (!m_configured && !m_stop)
             wait();
         m_events.clear();  // the size is returned; no Resized for it
-        client_width = m_width;
-        client_height = m_height;
+        return {m_width, m_height};
     }
 
     void run(Host& host) override {
@@ -164,37 +163,12 @@ public:
                     if (!host.handle(e))
                         return;
             }
-            bool const asked = host.take_paint();
-            if (asked || m_stale)
-                paint(host);
-            else if (m_commit_due)
+            if (!end_burst(host, m_stale, [this](const Scene& scene, bool /*whole*/) { return present(scene); }) &&
+                m_commit_due)
                 commit();
             if (m_events.empty())
                 wait();
         }
-    }
-
-    std::string present(const Scene& scene) override {
-        if (scene.width < 1 || scene.height < 1)
-            return {};
-        try {
-            wayland::Buffers::Buffer* b = nullptr;
-            // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
-            while ((b = m_buffers->take(scene.width, scene.height)) == nullptr) {
-                wait();
-                if (m_stop)
-                    return {};
-            }
-            scene.compose(wayland::Buffers::pixels(*b));
-            wayland::Buffers::attach(*b, m_surface);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        if (m_width == scene.width && m_height == scene.height)
-            m_stale = false;
-        commit();
-        flush();
-        return {};
     }
 
     bool show_message(std::string_view title, std::string_view text) override {
@@ -229,7 +203,7 @@ private:
         int const h = height > 0 ? height : m_height;
         if (w != m_width || h != m_height || !m_configured) {
             if (m_configured)
-                m_events.push_back({Event::Kind::Resized, w, h});
+                m_events.emplace_back(Resized{w, h});
             m_width = w;
             m_height = h;
             m_stale = true;
@@ -240,7 +214,7 @@ private:
         return {w, h};
     }
 
-    void close() { m_events.push_back({Event::Kind::Close}); }
+    void close() { m_events.emplace_back(Close{}); }
 
     // Acknowledges the newest configure with the commit that answers it (xdg-shell only;
     // libdecor acknowledges its own).
@@ -253,12 +227,29 @@ private:
         m_commit_due = false;
     }
 
-    void paint(Host& host) {
-        std::string const failure = present(host.scene());
-        if (failure.empty())
-            host.recovered();
-        else
-            host.failed(failure);
+    // Shows `scene` whole in a buffer of its size.
+    Outcome present(const Scene& scene) {
+        if (scene.width < 1 || scene.height < 1)
+            return std::nullopt;
+        wayland::Buffers::Buffer* b = nullptr;
+        // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
+        for (;;) {
+            auto taken = m_buffers->take(scene.width, scene.height);
+            if (auto* f = std::get_if<Failure>(&taken))
+                return std::move(*f);
+            if ((b = std::get<wayland::Buffers::Buffer*>(taken)) != nullptr)
+                break;
+            wait();
+            if (m_stop)
+                return std::nullopt;
+        }
+        scene.compose(wayland::Buffers::pixels(*b));
+        wayland::Buffers::attach(*b, m_surface);
+        if (m_width == scene.width && m_height == scene.height)
+            m_stale = false;
+        commit();
+        flush();
+        return std::nullopt;
     }
 
     void roundtrip() {
@@ -451,9 +442,11 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
         WaylandBackend& b = self(data);
         if (!b.m_pointer_inside || b.m_modal)
             return;
-        b.m_events.push_back({state == WL_POINTER_BUTTON_STATE_PRESSED ? Event::Kind::MouseDown : Event::Kind::MouseUp,
-                              b.m_pointer_x, b.m_pointer_y,
-                              button == BTN_LEFT ? Event::Button::Left : Event::Button::Other});
+        Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+            b.m_events.emplace_back(MouseDown{b.m_pointer_x, b.m_pointer_y, which});
+        else
+            b.m_events.emplace_back(MouseUp{b.m_pointer_x, b.m_pointer_y, which});
     },
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/, wl_fixed_t /*value*/) {
     },

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace forms {
 
@@ -58,10 +60,6 @@ COLORREF colorref(gfx::Pixel p) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-std::int32_t system_colour(int index) {
-    return static_cast<std::int32_t>(GetSysColor(index));
-}
-
 // The window a console Ctrl+C or Ctrl+Break closes; the handler runs on a thread of its own.
 std::atomic<HWND> console_target{nullptr};
 
@@ -75,7 +73,6 @@ BOOL WINAPI on_console_control(DWORD event) {
 class Win32Backend final : public Backend {
 public:
     Win32Backend() : m_instance(GetModuleHandleW(nullptr)) {
-        gfx::set_system_colours(system_colour);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = procedure;
@@ -103,17 +100,17 @@ public:
         if (m_own_icon != nullptr)
             DestroyIcon(m_own_icon);
         UnregisterClassW(class_name, m_instance);
-        gfx::set_system_colours(nullptr);
     }
 
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    void open_window(const WindowDesign& window, int& client_width, int& client_height) override {
+    Size open_window(const WindowDesign& window) override {
         m_face = window.face;
         // The designed bounds are the outer ones, frame included, as the system places them.
         m_window = CreateWindowExW(0, class_name, widen(window.caption).c_str(), WS_OVERLAPPEDWINDOW, window.left,
                                    window.top, window.width, window.height, nullptr, nullptr, m_instance, this);
+        rethrow();
         if (m_window == nullptr)
             throw FatalError("creating the window failed: " + last_error());
         if (GetClassLongPtrW(m_window, GCLP_HICON) == 0)
@@ -122,10 +119,10 @@ public:
         SetConsoleCtrlHandler(on_console_control, TRUE);
         // As the start-up request asks: normal, maximised or minimised.
         ShowWindow(m_window, SW_SHOWDEFAULT);
+        rethrow();
         RECT r{};
         GetClientRect(m_window, &r);
-        client_width = r.right - r.left;
-        client_height = r.bottom - r.top;
+        return {r.right - r.left, r.bottom - r.top};
     }
 
     void run(Host& host) override {
@@ -139,24 +136,22 @@ public:
             if (got == 0)
                 break;  // WM_QUIT, posted when the window closed
             DispatchMessageW(&msg);
+            rethrow();
         }
         m_host = nullptr;
     }
 
-    std::string present(const Scene& scene) override {
-        HDC const dc = GetDC(m_window);
-        if (dc == nullptr)
-            return "painting the window failed: " + last_error();
-        std::string failure = draw(dc, scene, {0, 0, scene.width, scene.height});
-        GdiFlush();
-        ReleaseDC(m_window, dc);
-        if (failure.empty())
-            ValidateRect(m_window, nullptr);
-        return failure;
-    }
-
     bool show_message(std::string_view title, std::string_view text) override {
         return MessageBoxW(m_window, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR) != 0;
+    }
+
+    // The system's colour for a system colour index (the low byte).
+    [[nodiscard]] std::optional<gfx::Pixel> system_colour(TColor colour) const override {
+        auto const value = static_cast<std::uint32_t>(colour);
+        if ((value & 0x80000000u) == 0)
+            return std::nullopt;
+        DWORD const bgr = GetSysColor(static_cast<int>(value & 0xFFu));
+        return gfx::rgb(GetRValue(bgr), GetGValue(bgr), GetBValue(bgr));
     }
 
     // Physical memory free now, or the address space left where that is less (a 32-bit
@@ -178,7 +173,21 @@ private:
         auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(w, GWLP_USERDATA));
         if (self == nullptr)
             return DefWindowProcW(w, message, wp, lp);
-        return self->on_message(w, message, wp, lp);
+        // No exception may unwind through the system's frames that called us: it is kept, and
+        // thrown again once the system has returned (rethrow).
+        try {
+            return self->on_message(w, message, wp, lp);
+        } catch (...) {
+            if (self->m_error == nullptr)
+                self->m_error = std::current_exception();
+            return 0;
+        }
+    }
+
+    // Throws what the window procedure kept, once the system's call that ran it has returned.
+    void rethrow() {
+        if (m_error != nullptr)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
     }
 
     LRESULT on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -197,7 +206,7 @@ private:
         case WM_SIZE:
             // A minimised window keeps its client size for the form: it comes back as it was.
             if (wp != SIZE_MINIMIZED)
-                hand({Event::Kind::Resized, LOWORD(lp), HIWORD(lp)});
+                hand(Resized{LOWORD(lp), HIWORD(lp)});
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -205,24 +214,24 @@ private:
             // Held until the release, so that a release outside the window still arrives
             // (and, outside the image, clicks nothing).
             SetCapture(w);
-            hand({Event::Kind::MouseDown, x_of(lp), y_of(lp), button_of(message)});
+            hand(MouseDown{x_of(lp), y_of(lp), button_of(message)});
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
             if (GetCapture() == w && (wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0)
                 ReleaseCapture();
-            hand({Event::Kind::MouseUp, x_of(lp), y_of(lp), button_of(message)});
+            hand(MouseUp{x_of(lp), y_of(lp), button_of(message)});
             return 0;
-        case WM_CLOSE: hand({Event::Kind::Close}); return 0;  // the window goes with the backend
+        case WM_CLOSE: hand(Close{}); return 0;  // the window goes with the backend
         default: return DefWindowProcW(w, message, wp, lp);
         }
     }
 
     static int x_of(LPARAM lp) { return static_cast<short>(LOWORD(lp)); }
     static int y_of(LPARAM lp) { return static_cast<short>(HIWORD(lp)); }
-    static Event::Button button_of(UINT message) {
-        return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ? Event::Button::Left : Event::Button::Other;
+    static Button button_of(UINT message) {
+        return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ? Button::Left : Button::Other;
     }
 
     // One event to the application, then a paint asked for if the picture changed. Asking
@@ -260,30 +269,21 @@ private:
             s.face = m_face;
             draw(dc, s, area);
         } else {
-            // The picture is shown whole whether or not a paint was asked for.
-            m_host->take_paint();
-            std::string const failure = draw(dc, m_host->scene(), area);
-            if (failure.empty())
-                m_host->recovered();
-            else
-                m_host->failed(failure);
+            // The system asks for what the window lost; the picture is shown whole whether or
+            // not a paint was asked for.
+            end_burst(*m_host, true, [&](const Scene& scene, bool /*whole*/) { return draw(dc, scene, area); });
         }
         EndPaint(w, &ps);
     }
 
     // Paints `area` of the scene: the picture 1:1 from its own pixels as a top-down 32-bit
     // DIB, and the face around it, each pixel once.
-    std::string draw(HDC dc, const Scene& scene, TRect area) {
-        HBRUSH const brush = face_brush(scene.face);
-        if (brush == nullptr)
-            return "painting the window failed: " + last_error();
-        int const saved = SaveDC(dc);
-        IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
-        std::string failure;
-        TRect const shown = scene.picture.pixels == nullptr ? TRect{} : scene.shown.intersect(area);
-        if (!shown.empty()) {
-            int const inner = SaveDC(dc);
-            IntersectClipRect(dc, shown.Left, shown.Top, shown.Right, shown.Bottom);
+    Outcome draw(HDC dc, const Scene& scene, TRect area) {
+        Scene::Parts const parts = scene.parts(area);
+        Outcome outcome;
+        if (TRect const& p = parts.picture; !p.empty()) {
+            int const saved = SaveDC(dc);
+            IntersectClipRect(dc, p.Left, p.Top, p.Right, p.Bottom);
             BITMAPINFO bi{};
             bi.bmiHeader.biSize = sizeof bi.bmiHeader;
             bi.bmiHeader.biWidth = scene.picture.stride;
@@ -294,15 +294,21 @@ private:
             auto const rows = static_cast<UINT>(scene.picture.height);
             if (SetDIBitsToDevice(dc, scene.left, scene.top, static_cast<DWORD>(scene.picture.width), rows, 0, 0, 0,
                                   rows, scene.picture.pixels, &bi, DIB_RGB_COLORS) == 0)
-                failure = "showing the picture failed: " + last_error();
-            RestoreDC(dc, inner);
-            ExcludeClipRect(dc, shown.Left, shown.Top, shown.Right, shown.Bottom);
+                outcome = Failure{Failure::Kind::ShowWindow, last_error()};
+            RestoreDC(dc, saved);
         }
-        RECT const whole{area.Left, area.Top, area.Right, area.Bottom};
-        if (FillRect(dc, &whole, brush) == 0 && failure.empty())
-            failure = "painting the window failed: " + last_error();
-        RestoreDC(dc, saved);
-        return failure;
+        if (parts.faces == 0)
+            return outcome;
+        HBRUSH const brush = face_brush(scene.face);
+        if (brush == nullptr)
+            return Failure{Failure::Kind::ShowWindow, last_error()};
+        for (int i = 0; i < parts.faces; ++i) {
+            TRect const& f = parts.face[static_cast<std::size_t>(i)];
+            RECT const r{f.Left, f.Top, f.Right, f.Bottom};
+            if (FillRect(dc, &r, brush) == 0 && !outcome)
+                outcome = Failure{Failure::Kind::ShowWindow, last_error()};
+        }
+        return outcome;
     }
 
     HBRUSH face_brush(gfx::Pixel face) {
@@ -362,6 +368,7 @@ private:
     HBRUSH m_brush = nullptr;
     gfx::Pixel m_brush_face = 0;
     HICON m_own_icon = nullptr;
+    std::exception_ptr m_error;  // what the window procedure caught, until rethrow
 };
 
 }  // namespace

@@ -157,7 +157,7 @@ EventPtr Connection::next_arrived(bool block) {
         if (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
             return EventPtr(e);
         check();
-        if (!block)
+        if (!block || m_stopped)
             return nullptr;
         if (xcb_flush(m_c) <= 0)
             lost();
@@ -165,8 +165,10 @@ EventPtr Connection::next_arrived(bool block) {
         int const n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
         if (n < 0 && errno != EINTR)
             lost();
-        if (n > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0)
-            throw Stopped{};
+        if (n > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) {
+            m_stopped = true;
+            return nullptr;
+        }
     }
 }
 

@@ -12,9 +12,6 @@
 
 namespace x11 {
 
-// SIGTERM or SIGINT asked the program to end: run returns as a close does.
-struct Stopped {};
-
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
@@ -37,8 +34,9 @@ public:
     [[nodiscard]] bool local() const;
 
     // The next event: those held back first, then the connection's. When `block`, waits
-    // for one, and for the stop signal beside it (throws Stopped); else returns null when
-    // none is there. Throws forms::FatalError when the connection is lost.
+    // for one, and for the stop signal beside it; else returns null when none is there.
+    // Null too once SIGTERM or SIGINT asked the program to end (see stopped()). Throws
+    // forms::FatalError when the connection is lost.
     EventPtr next(bool block);
     // The same, skipping the held events: for waiting on one particular event.
     EventPtr next_arrived(bool block);
@@ -49,6 +47,9 @@ public:
         for (; !events.empty(); events.pop_back())
             m_held.push_front(std::move(events.back()));
     }
+
+    // SIGTERM or SIGINT arrived while waiting: every loop returns as a close does.
+    [[nodiscard]] bool stopped() const { return m_stopped; }
 
     // Throws forms::FatalError when the connection is broken.
     void check() const;
@@ -61,6 +62,7 @@ private:
     xcb_screen_t* m_screen = nullptr;
     std::string m_name;
     std::deque<EventPtr> m_held;
+    bool m_stopped = false;
 };
 
 }  // namespace x11

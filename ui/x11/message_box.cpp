@@ -285,7 +285,9 @@ bool show_box(BoxOwner& owner, std::string_view title, std::string_view text) {
     std::deque<EventPtr> later;
     {
         Box box(owner, *font, title, text);
-        while (!box.handle(owner.connection.next(true), later)) {
+        // A stop ends the box with the program.
+        for (EventPtr e = owner.connection.next(true); e != nullptr && !box.handle(std::move(e), later);
+             e = owner.connection.next(true)) {
         }
     }
     xcb_close_font(c, font->id);

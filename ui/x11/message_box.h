@@ -30,8 +30,8 @@ struct BoxOwner {
 
 // Shows the box until Return, Escape, its button or the window manager's close dismisses
 // it. Meanwhile clicks and keys on the main window are dropped; its other events are held
-// for the loop. False when the box cannot be made (no font). Throws Stopped and
-// forms::FatalError as the loop does.
+// for the loop. A stop (SIGTERM, SIGINT) ends it too. False when the box cannot be made
+// (no font). Throws forms::FatalError as the loop does.
 bool show_box(BoxOwner& owner, std::string_view title, std::string_view text);
 
 }  // namespace x11

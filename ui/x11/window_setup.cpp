@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
+
+#include "ui/forms/words.h"
 
 namespace x11 {
 
@@ -45,8 +48,9 @@ void set_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb
 void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_view title, int x, int y, int width,
                                int height, bool fixed_size) {
     set_string(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
-    static constexpr char wm_class[] = "tplot\0tplot";
-    set_string(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {wm_class, sizeof wm_class});
+    // Instance and class, each ended by a NUL: the program's name for both.
+    std::string const name(forms::program_name());
+    set_string(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, name + '\0' + name + '\0');
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         set_string(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "ui/unix/stop_signal.h"
@@ -40,11 +41,13 @@ public:
     X11Backend& operator=(const X11Backend&) = delete;
     ~X11Backend() override = default;
 
-    void open_window(const WindowDesign& design, int& client_width, int& client_height) override;
+    Size open_window(const WindowDesign& design) override;
     void run(Host& host) override;
-    std::string present(const Scene& scene) override;
     bool show_message(std::string_view title, std::string_view text) override;
     gfx::PixelAllocator& pixel_allocator() override { return m_segments; }
+
+    // Shows `scene` whole now and returns once the server has read the pixels.
+    Outcome present(const Scene& scene) { return show(scene, {{0, 0, scene.width, scene.height}}); }
 
     [[nodiscard]] X11Counters counters() const {
         X11Counters out = m_counters;
@@ -58,11 +61,8 @@ private:
     bool answer_ping(const xcb_generic_event_t& e) {
         return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
     }
-    void paint(Host& host);
-    static void report(Host& host, const std::string& failure);
-    // Sends the scene's parts in `areas` and waits until the server has read them; "" or
-    // what failed.
-    std::string show(const Scene& scene, const std::vector<TRect>& areas);
+    // Sends the scene's parts in `areas` and waits until the server has read them.
+    Outcome show(const Scene& scene, const std::vector<TRect>& areas);
     // Sends the part `area` of the scene; await_puts then waits until the server has read it.
     void put(const Scene& scene, TRect area);
     void put_picture(const Scene& scene, TRect p);
@@ -90,7 +90,7 @@ private:
     X11Counters m_counters;
 };
 
-void X11Backend::open_window(const WindowDesign& design, int& client_width, int& client_height) {
+Size X11Backend::open_window(const WindowDesign& design) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
     m_width = std::max(design.client_width, 1);
@@ -141,8 +141,7 @@ void X11Backend::open_window(const WindowDesign& design, int& client_width, int&
     xcb_map_window(c, m_window);
     if (xcb_flush(c) <= 0)
         m_x.lost();
-    client_width = m_width;
-    client_height = m_height;
+    return {m_width, m_height};
 }
 
 void X11Backend::set_face(gfx::Pixel face) {
@@ -156,32 +155,25 @@ void X11Backend::set_face(gfx::Pixel face) {
 
 void X11Backend::run(Host& host) {
     m_host = &host;
-    try {
-        for (;;) {
-            if (host.take_paint()) {
-                m_damage.clear();
-                paint(host);
-            } else if (!m_damage.empty()) {
-                report(host, show(host.scene(), m_damage));
-                m_damage.clear();
-            }
-            // Start-up is idle: fault in the segment the first click's bitmap will take.
-            auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-            if (m_shown && m_segments.wants_spare(count)) {
-                m_segments.prepare(count);
-                ++m_counters.spares;
-            }
-            EventPtr e = m_x.next(true);
-            do {
-                if (!dispatch(*e, host)) {
-                    m_host = nullptr;
-                    return;
-                }
-            } while ((e = m_x.next(false)) != nullptr);
+    // A stop (SIGTERM, SIGINT) ends the loop as a close does.
+    while (!m_x.stopped()) {
+        // Everything again when the picture changed, else what the server lost.
+        end_burst(host, !m_damage.empty(),
+                  [this](const Scene& scene, bool whole) { return whole ? present(scene) : show(scene, m_damage); });
+        m_damage.clear();
+        // Start-up is idle: fault in the segment the first click's bitmap will take.
+        auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+        if (m_shown && m_segments.wants_spare(count)) {
+            m_segments.prepare(count);
+            ++m_counters.spares;
         }
-    } catch (const x11::Stopped&) {
-        m_host = nullptr;
+        bool open = true;
+        for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
+            open = dispatch(*e, host);
+        if (!open)
+            break;
     }
+    m_host = nullptr;
 }
 
 bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
@@ -209,23 +201,24 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
             return true;
         m_width = x.width;
         m_height = x.height;
-        return host.handle({Event::Kind::Resized, m_width, m_height});
+        return host.handle(Resized{m_width, m_height});
     }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
         if (x.event != m_window)
             return true;
-        bool const press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
-        return host.handle({press ? Event::Kind::MouseDown : Event::Kind::MouseUp, x.event_x, x.event_y,
-                            x.detail == 1 ? Event::Button::Left : Event::Button::Other});
+        Button const button = x.detail == 1 ? Button::Left : Button::Other;
+        if ((e.response_type & 0x7F) == XCB_BUTTON_PRESS)
+            return host.handle(MouseDown{x.event_x, x.event_y, button});
+        return host.handle(MouseUp{x.event_x, x.event_y, button});
     }
     case XCB_CLIENT_MESSAGE: {
         if (answer_ping(e))
             return true;
         auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(e);
         if (x.window == m_window && x.type == m_atoms.wm_protocols && x.data.data32[0] == m_atoms.wm_delete_window)
-            return host.handle({Event::Kind::Close});
+            return host.handle(Close{});
         return true;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -238,63 +231,35 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
     }
 }
 
-void X11Backend::paint(Host& host) {
-    report(host, present(host.scene()));
-}
-
-void X11Backend::report(Host& host, const std::string& failure) {
-    if (failure.empty())
-        host.recovered();
-    else
-        host.failed(failure);
-}
-
-std::string X11Backend::present(const Scene& scene) {
-    return show(scene, {{0, 0, scene.width, scene.height}});
-}
-
-std::string X11Backend::show(const Scene& scene, const std::vector<TRect>& areas) {
+Outcome X11Backend::show(const Scene& scene, const std::vector<TRect>& areas) {
     if (m_window == 0)
-        return "showing the window failed: it is not open";
-    std::string failure;
+        return Failure{Failure::Kind::ShowWindow, "it is not open"};
+    Outcome outcome;
     try {
         for (TRect const& r : areas)
             put(scene, r);
     } catch (const std::bad_alloc&) {
         // Only converting for an unusual visual needs memory of its own.
-        failure = "showing the window failed: out of memory";
+        outcome = Failure{Failure::Kind::ShowWindow, "out of memory"};
     }
     await_puts();
-    return failure;
+    return outcome;
 }
 
 void X11Backend::put(const Scene& scene, TRect area) {
-    TRect const a = area.intersect({0, 0, scene.width, scene.height});
-    if (a.empty())
-        return;
-    TRect const p = scene.picture.pixels == nullptr ? TRect{} : scene.shown.intersect(a);
-    // The face around the picture, in up to four strips.
-    set_face(scene.face);
-    TRect strips[4] = {{a.Left, a.Top, a.Right, a.Top}, {}, {}, {}};
-    if (p.empty()) {
-        strips[0] = a;
-    } else {
-        strips[0] = {a.Left, a.Top, a.Right, p.Top};
-        strips[1] = {a.Left, p.Bottom, a.Right, a.Bottom};
-        strips[2] = {a.Left, p.Top, p.Left, p.Bottom};
-        strips[3] = {p.Right, p.Top, a.Right, p.Bottom};
-    }
+    Scene::Parts const parts = scene.parts(area);
     xcb_rectangle_t rects[4];
-    std::uint32_t n = 0;
-    for (TRect const& r : strips) {
-        if (!r.empty())
-            rects[n++] = {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
-                          static_cast<std::uint16_t>(r.Right - r.Left), static_cast<std::uint16_t>(r.Bottom - r.Top)};
+    for (int i = 0; i < parts.faces; ++i) {
+        TRect const& r = parts.face[static_cast<std::size_t>(i)];
+        rects[i] = {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
+                    static_cast<std::uint16_t>(r.Right - r.Left), static_cast<std::uint16_t>(r.Bottom - r.Top)};
     }
-    if (n > 0)
-        xcb_poly_fill_rectangle(m_x.get(), m_window, m_gc, n, rects);
-    if (!p.empty())
-        put_picture(scene, p);
+    if (parts.faces > 0) {
+        set_face(scene.face);
+        xcb_poly_fill_rectangle(m_x.get(), m_window, m_gc, static_cast<std::uint32_t>(parts.faces), rects);
+    }
+    if (!parts.picture.empty())
+        put_picture(scene, parts.picture);
 }
 
 void X11Backend::put_picture(const Scene& scene, TRect p) {
@@ -366,6 +331,8 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
 void X11Backend::await_puts() {
     while (m_pending > 0) {
         EventPtr e = m_x.next_arrived(true);
+        if (e == nullptr)
+            return;  // stopped: the loop ends, and nothing is drawn again
         if (e->response_type == 0)
             m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
         if ((e->response_type & 0x7F) == m_completion)
@@ -378,7 +345,7 @@ void X11Backend::await_puts() {
 bool X11Backend::show_message(std::string_view title, std::string_view text) {
     auto const repaint = [this](TRect r) {
         if (m_host != nullptr)
-            report(*m_host, show(m_host->scene(), {r}));
+            m_host->presented(show(m_host->scene(), {r}));
     };
     auto const ping = [this](const xcb_generic_event_t& e) { return answer_ping(e); };
     x11::BoxOwner owner{m_x,
@@ -397,6 +364,11 @@ bool X11Backend::show_message(std::string_view title, std::string_view text) {
 
 std::unique_ptr<Backend> make_x11_backend() {
     return std::make_unique<X11Backend>();
+}
+
+Outcome x11_present(Backend& backend, const Scene& scene) {
+    auto* const x = dynamic_cast<X11Backend*>(&backend);
+    return x != nullptr ? x->present(scene) : Outcome{Failure{Failure::Kind::ShowWindow, "not an X11 backend"}};
 }
 
 X11Counters x11_counters(const Backend& backend) {

@@ -24,4 +24,9 @@ struct X11Counters {
 // The counters of a backend that make_x11_backend made; all zero for any other.
 X11Counters x11_counters(const Backend& backend);
 
+// Shows `scene` in the window of a backend that make_x11_backend made, whole, and returns
+// once the server has read the pixels: for a benchmark that times one present, and tests
+// that count how it was put. The loop does this itself.
+Outcome x11_present(Backend& backend, const Scene& scene);
+
 }  // namespace forms

@@ -1,0 +1,23 @@
+// What the program says to the user, in one place: its name, the phrasing of each failure,
+// and the one sink that writes those lines on stderr.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/forms/backend.h"
+
+namespace forms {
+
+// The program's name, as the build names it: the first word of each of its lines, the
+// desktop's name for its windows, the title of its messages.
+std::string_view program_name();
+
+// The words the user reads for a failure, one phrasing per kind: "showing the window
+// failed: <reason>".
+std::string describe(const Failure& failure);
+
+// Writes "<program>: <text>" as one line on stderr, flushed at once.
+void say(std::string_view text);
+
+}  // namespace forms

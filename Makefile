@@ -1,32 +1,39 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
-.PHONY: all build run test clean setup setup-test lint format test-clang bench setup-bench install test-asan test-asan-clang screenshot deb \
-        test-deb setup-windows windows test-windows screenshot-windows
+.PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
+        screenshot deb test-deb windows test-windows screenshot-windows
 
 all: build
 
-setup:
-	@bash scripts/setup.sh build
+# Each target installs what it uses, and only that: scripts/setup.sh names each one's packages.
+setup-%:
+	@bash scripts/setup.sh $*
 
-setup-test:
-	@bash scripts/setup.sh test
-
-build: setup
+# The program and the files it installs with; the tests are built by make test.
+build: setup-build
 	cmake --preset release
-	cmake --build --preset release -j
+	cmake --build --preset release -j --target tplot tplot_icons
 
 run: build
 	./build/tplot
 
-test: setup-test
+# The program with every test.
+build-tests: setup-test
 	cmake --preset release
 	cmake --build --preset release -j
+
+test: build-tests
 	ctest --preset release -j2
 
 # Installs through CMake: `make install PREFIX=/opt/tplot`; /usr/local without PREFIX.
 # DESTDIR is honoured, as cmake --install does.
 install: build
 	cmake --install build $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# Removes what make install puts, from under the same PREFIX and DESTDIR
+# (build/install_manifest.txt lists the files).
+uninstall:
+	bash scripts/uninstall.sh build "$(PREFIX)"
 
 # Our own sources: what lint checks and format rewrites.
 SOURCES = $$(git ls-files '*.cpp' '*.h')
@@ -37,18 +44,18 @@ WINDOWS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/back
                ':!tests/windows/resources_test.cpp'
 
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
-lint: setup-test
+lint: setup-lint
 	cmake --preset clang
 	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)
 	git ls-files '*.cpp' $(WINDOWS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
 
-format:
+format: setup-format
 	clang-format -i $(SOURCES)
 
 # The unit and headless tests built with clang, warnings as errors.
-test-clang: setup-test
+test-clang: setup-clang
 	cmake --preset clang
 	cmake --build --preset clang -j
 	ctest --preset clang -L 'unit|headless' -j2
@@ -57,7 +64,9 @@ test-clang: setup-test
 # clang, whose UBSan also checks alignment assumptions: the unit and headless tests and one
 # start-click-close run of the real window on X11 and on Wayland, each failing on any report.
 # On Wayland with the compositor's title bar: libdecor's plugin leaves fontconfig's caches unfreed.
-test-asan test-asan-clang: test-%: setup-test
+test-asan: setup-test
+test-asan-clang: setup-asan-clang
+test-asan test-asan-clang: test-%:
 	cmake --preset $*
 	cmake --build --preset $* -j
 	ctest --preset $* -L 'unit|headless' -j2
@@ -65,18 +74,20 @@ test-asan test-asan-clang: test-%: setup-test
 	ctest --preset $* -R '^Wayland/Decorated.ClosedByTheCompositorItExitsWithZeroWithinASecond/ServerSide'
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
-screenshot: setup-test build
+screenshot: build-tests
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
 	convert build/screenshot.ppm -strip docs/screenshot.png
 
-# Benchmarks against their floors, on a private Xvfb; not part of test.
-setup-bench:
-	@bash scripts/setup.sh bench
-
+# Benchmarks against their floors, on a private Xvfb; not part of test. The table goes to
+# build/bench/performance.md, and the exit status is 1 when a target is missed; bench-doc then
+# copies that table into docs/performance.md.
 bench: setup-bench
 	cmake --preset bench
 	cmake --build --preset bench -j
 	bash bench/run.sh build/bench
+
+bench-doc:
+	bash bench/report.sh doc build/bench/performance.md docs/performance.md
 
 # The Debian package, built by dpkg-buildpackage with its build dependencies installed first:
 # tplot_<version>_<arch>.deb with its .buildinfo and .changes, in build/deb.
@@ -84,14 +95,10 @@ deb:
 	bash scripts/deb.sh
 
 # That package unpacked and checked against the install rules, run, and passed through lintian.
-test-deb: build
-	@bash scripts/setup.sh deb
+test-deb: setup-test-deb build
 	bash tests/debian/deb_test.sh build build/deb
 
 # Windows: build/windows/<arch>/tplot.exe and tplot-<version>-windows-<arch>.zip for 64 and 32 bits.
-setup-windows:
-	@bash scripts/setup.sh windows
-
 WINDOWS_ARCHS = x86_64 i686
 
 windows: setup-windows
@@ -100,7 +107,7 @@ windows: setup-windows
 	done
 
 # Both builds' tests under Wine, in a Wine prefix of their own (tests/windows/run.sh).
-test-windows: setup-windows setup-test
+test-windows: setup-test-windows
 	bash tests/windows/run.sh $(WINDOWS_ARCHS)
 
 # docs/screenshot-windows.png: the 32-bit build under Wine after a click, as its test reads it back.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark against its floor on a private Xvfb and prints one table; keeps it in docs/performance.md.
+# Runs every benchmark against its floor on a private Xvfb and prints one table, which it keeps
+# in BUILD_DIR/performance.md; exits with 1 when a target was missed (make bench-doc copies the
+# table into docs/performance.md).
 #   bench/run.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: bench/run.sh BUILD_DIR}
@@ -42,15 +44,6 @@ cat "$tmp/table"
 "$build/bench/wayland_measure" "$runs" 2>"$tmp/wayland.log" | tee -a "$tmp/table" ||
     { cat "$tmp/wayland.log" >&2; exit 1; }
 
-# Replace the generated part of docs/performance.md, keeping the notes around it.
-doc="$root/docs/performance.md"
-begin='<!-- make bench: begin -->'
-end='<!-- make bench: end -->'
-mkdir -p "$root/docs"
-[ -f "$doc" ] || printf '# Performance\n\n%s\n%s\n' "$begin" "$end" >"$doc"
-awk -v b="$begin" -v e="$end" -v t="$tmp/table" '
-    $0 == b { print; while ((getline l < t) > 0) print l; skip = 1; next }
-    $0 == e { skip = 0 }
-    !skip { print }' "$doc" >"$tmp/doc"
-cp "$tmp/doc" "$doc"
-echo "(kept in docs/performance.md)"
+cp "$tmp/table" "$build/performance.md"
+echo "(kept in $build/performance.md; make bench-doc puts it in docs/performance.md)"
+bash "$root/bench/report.sh" check "$build/performance.md"

@@ -6,13 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh deb
-if ! dpkg-checkbuilddeps 2>/dev/null; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
-    "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 ./
-fi
 
 version=$(dpkg-parsechangelog -S Version)
 out=build/deb

@@ -1,50 +1,94 @@
 #!/usr/bin/env bash
-# Installs the Debian packages tplot needs that are not installed yet.
-#   scripts/setup.sh build   what building and running need
-#   scripts/setup.sh test    that, plus what the tests need (X server and tools)
-#   scripts/setup.sh bench   that, plus what the benchmarks need
-#   scripts/setup.sh deb     Debian's packaging tools (make deb adds the build dependencies)
-#   scripts/setup.sh windows the Windows cross-compilers, GoogleTest's sources, and Wine
+# Installs the Debian packages a make target uses that are not installed yet.
+#   scripts/setup.sh TARGET          installs what TARGET uses (the targets: see `lists` below)
+#   scripts/setup.sh --list TARGET   prints those packages, one a line, and installs nothing
 set -euo pipefail
 
+# The groups the targets' lists are made of.
+compiler=(cmake make g++ pkg-config)
 # libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
-build_pkgs=(cmake make g++ pkg-config libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev
-            libgtest-dev libstb-dev)
+libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev)
 # xfonts-base: the test server's core fonts; the X11 message box draws its text in "fixed".
-# libclang-rt-14-dev: the sanitizer runtimes the clang sanitizer build links.
 # weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
-test_pkgs=(xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
-           weston libweston-10-dev libdecor-0-plugin-1-cairo zenity
-           clang clang-format clang-tidy libclang-rt-14-dev desktop-file-utils appstream)
-# The benchmarks; the test list takes them too, since the clang build that lint reads compiles them.
-bench_pkgs=(libbenchmark-dev libxdamage-dev libxext-dev)
-# make deb: the build dependencies come from debian/control, through apt-get build-dep.
-deb_pkgs=(dpkg-dev debhelper lintian)
-
+test_tools=(libgtest-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
+            weston libweston-10-dev libdecor-0-plugin-1-cairo zenity desktop-file-utils appstream)
+# The benchmarks' libraries, and the servers they measure on.
+bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev xvfb weston libweston-10-dev)
 # googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.
-windows_pkgs=(cmake make g++ g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 googletest wine wine64 wine32:i386)
+mingw=(g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32)
+wine=(googletest wine wine64 wine32:i386)
 
-pkgs=("${build_pkgs[@]}")
-case "${1:-build}" in
-build) ;;
-test | bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
-deb) pkgs=("${deb_pkgs[@]}") ;;
-windows) pkgs=("${windows_pkgs[@]}") ;;
-*) echo "usage: $0 build|test|bench|deb|windows" >&2; exit 2 ;;
-esac
+# Each make target's whole list, so that each works alone on a fresh machine; a new target is
+# one more line here.
+declare -A lists=(
+    [build]="${compiler[*]} ${libraries[*]}"                   # make, run, install, uninstall
+    [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]}"   # test, test-asan, screenshot
+    # The clang build that lint reads compiles the benchmarks too.
+    [clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]}"
+    [lint]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]} clang-format clang-tidy"
+    # libclang-rt-14-dev: the sanitizer runtimes clang links.
+    [asan-clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang libclang-rt-14-dev"
+    [format]="clang-format"
+    [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]}"
+    # With the build dependencies debian/control names, through apt-get build-dep.
+    [deb]="dpkg-dev debhelper"
+    [test-deb]="${compiler[*]} ${libraries[*]} dpkg-dev lintian"
+    # g++ for the tools the Windows build runs on this machine (the icon writer).
+    [windows]="cmake make g++ ${mingw[*]}"
+    # The end-to-end driver under Wine is a program of the Linux build, with its tests' tools.
+    [test-windows]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${mingw[*]} ${wine[*]}"
+)
+
+list_only=false
+if [ "${1:-}" = --list ]; then
+    list_only=true
+    shift
+fi
+target=${1:-build}
+if [ -z "${lists[$target]+set}" ]; then
+    echo "usage: $0 [--list] $(printf '%s\n' "${!lists[@]}" | sort | paste -sd'|')" >&2
+    exit 2
+fi
+# Groups overlap (xvfb is a test tool and a bench tool): each package once, in order.
+read -ra pkgs <<<"${lists[$target]}"
+mapfile -t pkgs < <(printf '%s\n' "${pkgs[@]}" | awk '!seen[$0]++')
+if $list_only; then
+    printf '%s\n' "${pkgs[@]}"
+    exit 0
+fi
+
+# Sets `sudo` to what runs a command as root: nothing for root, sudo for anyone else; stops with
+# one line where there is no sudo. $1 says what is to be installed.
+sudo=()
+need_root() {
+    [ "$(id -u)" -ne 0 ] || return 0
+    if ! command -v sudo >/dev/null; then
+        echo "tplot: installing $1 needs root: run as root or install sudo" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+}
 
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
+updated=false
+if [ ${#missing[@]} -gt 0 ]; then
+    need_root "${missing[*]}"
+    echo "Installing: ${missing[*]}"
+    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+    updated=true
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi
-"${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
-"${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+# The package's build needs what debian/control names, which only apt-get build-dep reads whole.
+cd "$(dirname "$0")/.."
+if [ "$target" = deb ] && ! dpkg-checkbuilddeps 2>/dev/null; then
+    need_root "the build dependencies debian/control names"
+    $updated || "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+    "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 ./
+fi

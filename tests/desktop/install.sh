@@ -3,12 +3,14 @@
 # manual page, the desktop entry, the AppStream file and the icon theme PNGs there; the PNGs show
 # the icon the program carries (32 x 32 pixel for pixel, the larger ones as renderings of it), the
 # installed program reports the project's version, and the installed tree passes the AppStream
-# validator as a whole.
-#   install.sh BUILD_DIR ICON_PNG VERSION
+# validator as a whole. Then make uninstall's script removes every installed file, leaving the
+# prefix's other files, also under a DESTDIR.
+#   install.sh BUILD_DIR ICON_PNG VERSION UNINSTALL_SH
 set -euo pipefail
 build=$1
 icon_png=$2
 version=$3
+uninstall=$4
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -78,4 +80,29 @@ awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.2) }' || { echo "48x48/apps/tplot.png
 desktop-file-validate "$prefix/share/applications/tplot.desktop" || fail=1
 appstreamcli validate-tree --no-net --override cid-desktopapp-is-not-rdns=info "$prefix" >"$tmp/tree.log" ||
     { cat "$tmp/tree.log"; fail=1; }
+
+# Uninstalled, from the prefix as from a DESTDIR: the installed files go, a file of someone else's
+# beside them stays. The manifest names the last install, the DESTDIR one, and still serves the
+# prefix. A second run finds nothing left and succeeds.
+mkdir -p "$prefix/share/applications"
+echo other >"$prefix/share/applications/other.desktop"
+DESTDIR="$tmp/stage" cmake --install "$build" --prefix /usr >"$tmp/install.log" || { cat "$tmp/install.log"; exit 1; }
+files_in() { # DIR: its files, one a line
+    (cd "$1" && find . -type f | sed 's|^\./||' | sort)
+}
+for place in "prefix:$prefix" "DESTDIR:$tmp/stage/usr"; do
+    if [ "${place%%:*}" = prefix ]; then
+        bash "$uninstall" "$build" "$prefix" >"$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail=1; }
+        want=share/applications/other.desktop
+    else
+        DESTDIR="$tmp/stage" bash "$uninstall" "$build" /usr >"$tmp/uninstall.log" 2>&1 ||
+            { cat "$tmp/uninstall.log"; fail=1; }
+        want=
+    fi
+    left=$(files_in "${place#*:}")
+    [ "$left" = "$want" ] || { echo "after uninstalling from the ${place%%:*}, left: $left"; fail=1; }
+done
+bash "$uninstall" "$build" "$prefix" >"$tmp/uninstall.log" 2>&1 || { echo "a second uninstall failed"; fail=1; }
+grep -qx "tplot: 0 files removed from $prefix" "$tmp/uninstall.log" ||
+    { echo "a second uninstall said: $(cat "$tmp/uninstall.log")"; fail=1; }
 exit $fail

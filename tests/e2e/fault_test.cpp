@@ -1,7 +1,6 @@
 // The real tplot under what can go wrong around it: no display, the display going away,
 // a flood of input, a window too large for memory, and long idleness.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,17 +14,6 @@
 using namespace e2e;
 
 namespace {
-
-// A display number that no server serves.
-std::string unserved_display() {
-    for (int n = 2000;; ++n) {
-        struct stat st {};
-        std::string const num = std::to_string(n);
-        if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 &&
-            ::stat(("/tmp/.X" + num + "-lock").c_str(), &st) != 0)
-            return ":" + num;
-    }
-}
 
 // The top-level windows, for messages.
 std::string windows(XServer& x) {

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,16 @@ std::string temp_path(const std::string& what) {
            std::to_string(n++) + "-" + what;
 }
 }  // namespace
+
+std::string unserved_display() {
+    for (int n = 2000;; ++n) {
+        struct stat st {};
+        std::string const num = std::to_string(n);
+        if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 &&
+            ::stat(("/tmp/.X" + num + "-lock").c_str(), &st) != 0)
+            return ":" + num;
+    }
+}
 
 // A screen large enough for every window the tests make.
 XServer::XServer() : XServer("2400x1800x24") {}
@@ -450,10 +461,13 @@ std::string Tplot::next_output_path() {
     return temp_path("tplot.log");
 }
 
-Tplot::Tplot(XServer& server, Streams streams, const std::string& display)
+Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const std::string& limits)
     : m_server(&server), m_output_path(next_output_path()) {
-    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE},
-                                          tplot_environment(display.empty() ? server.display() : display),
+    // exec keeps the PID, so the process stopped and measured is tplot itself.
+    std::vector<std::string> argv{TPLOT_EXE};
+    if (!limits.empty())
+        argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", TPLOT_EXE};
+    m_process = std::make_unique<Process>(argv, tplot_environment(display.empty() ? server.display() : display),
                                           m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)

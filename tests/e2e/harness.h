@@ -214,7 +214,10 @@ public:
     // Starts tplot on `server` and waits for its window (the one its process owns) to be
     // painted whole, clBtnFace at (0, 0). Throws if that does not happen.
     // `display` names the server otherwise than its own display() does (over TCP, say).
-    explicit Tplot(XServer& server, Streams streams = Streams::Captured, const std::string& display = "");
+    // `limits`, if given, are options of the shell's `ulimit` ("-f 1024", say) that the
+    // program starts under.
+    explicit Tplot(XServer& server, Streams streams = Streams::Captured, const std::string& display = "",
+                   const std::string& limits = "");
     // Starts tplot with exactly this environment and no server (no window is awaited).
     explicit Tplot(const std::vector<std::string>& env);
     ~Tplot();
@@ -251,6 +254,9 @@ private:
     std::unique_ptr<Process> m_process;
     WindowId m_window = 0;
 };
+
+// A display name, ":N", whose number no X server serves and no lock file claims.
+std::string unserved_display();
 
 // The environment of the test, for a child that should see it.
 std::vector<std::string> inherited_environment(const std::vector<std::string>& drop = {});

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ui/forms/backend.h"
@@ -18,16 +20,21 @@ namespace {
 
 // libxcb writes a refusing server's reason straight to descriptor 2, without a newline,
 // and reports only that the connection failed. Catch what it writes there, so that the
-// reason can go into a line of ours.
+// reason can go into a line of ours. While connecting it holds one descriptor, the saved
+// stderr: the memory file is descriptor 2 itself, so a program with few descriptors left
+// still has one for its connection.
 class StderrCatcher {
 public:
     StderrCatcher() {
-        m_file = memfd_create("tplot-connect", MFD_CLOEXEC);
-        m_saved = m_file >= 0 ? dup(STDERR_FILENO) : -1;
-        if (m_saved < 0 || dup2(m_file, STDERR_FILENO) < 0) {
+        m_saved = dup(STDERR_FILENO);
+        int const file = m_saved >= 0 ? memfd_create("tplot-connect", MFD_CLOEXEC) : -1;
+        if (file < 0 || dup2(file, STDERR_FILENO) < 0) {
+            if (file >= 0)
+                close(file);
             release();
             return;
         }
+        close(file);
     }
     ~StderrCatcher() { release(); }
     StderrCatcher(const StderrCatcher&) = delete;
@@ -38,10 +45,9 @@ public:
         std::string text;
         if (m_saved < 0)
             return text;
-        dup2(m_saved, STDERR_FILENO);
         char buf[512];
         off_t at = 0;
-        for (ssize_t n = 0; (n = pread(m_file, buf, sizeof buf, at)) > 0; at += n)
+        for (ssize_t n = 0; (n = pread(STDERR_FILENO, buf, sizeof buf, at)) > 0; at += n)
             text.append(buf, static_cast<std::size_t>(n));
         release();
         return text;
@@ -53,11 +59,8 @@ private:
             dup2(m_saved, STDERR_FILENO);
             close(m_saved);
         }
-        if (m_file >= 0)
-            close(m_file);
-        m_saved = m_file = -1;
+        m_saved = -1;
     }
-    int m_file = -1;
     int m_saved = -1;
 };
 
@@ -82,13 +85,52 @@ const char* error_name(int code) {
     return code >= 0 && code < static_cast<int>(std::size(names)) ? names[code] : "an extension's error";
 }
 
+// What libxcb's code for a broken connection means, in words.
+std::string broken_because(int code) {
+    switch (code) {
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED: return "it needs an extension that the X server does not offer";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "out of memory";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED: return "a request was longer than the X server accepts";
+    case XCB_CONN_CLOSED_PARSE_ERR: return "it is not a display name that can be used";
+    case XCB_CONN_CLOSED_FDPASSING_FAILED: return "passing a descriptor to the X server failed";
+    default: return "the X server closed it or went away";
+    }
+}
+
 }  // namespace
+
+bool setup_fits(const xcb_setup_t& setup) {
+    // The reply's 8-byte header counts in its length field's units: 4 bytes.
+    std::size_t const total = 8 + std::size_t{setup.length} * 4;
+    auto const* const base = reinterpret_cast<const std::uint8_t*>(&setup);
+    auto const pad4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+    std::size_t at = sizeof(xcb_setup_t);
+    if (total < at)
+        return false;
+    at += pad4(setup.vendor_len) + std::size_t{setup.pixmap_formats_len} * sizeof(xcb_format_t);
+    for (int i = 0; i < setup.roots_len; ++i) {
+        if (at + sizeof(xcb_screen_t) > total)
+            return false;
+        auto const* const screen = reinterpret_cast<const xcb_screen_t*>(base + at);
+        at += sizeof(xcb_screen_t);
+        for (int d = 0; d < screen->allowed_depths_len; ++d) {
+            if (at + sizeof(xcb_depth_t) > total)
+                return false;
+            auto const* const depth = reinterpret_cast<const xcb_depth_t*>(base + at);
+            at += sizeof(xcb_depth_t) + std::size_t{depth->visuals_len} * sizeof(xcb_visualtype_t);
+        }
+    }
+    return at <= total;
+}
 
 Connection::Connection() {
     char const* const display = std::getenv("DISPLAY");
     m_name = display != nullptr ? display : "";
     if (m_name.empty())
         throw forms::FatalError("no display: DISPLAY is not set");
+    // First: a stop while the server has not answered yet ends the program too (by the
+    // deadline, since libxcb's connect cannot be interrupted).
+    unix_stop::install();
     int screen = 0;
     StderrCatcher catcher;
     m_c = xcb_connect(nullptr, &screen);
@@ -97,11 +139,22 @@ Connection::Connection() {
     if (error != 0) {
         xcb_disconnect(m_c);
         m_c = nullptr;
+        std::string const display = quoted(m_name);
         if (!said.empty())
-            throw forms::FatalError(quoted(m_name) + " refused the connection: " + said);
-        if (error == XCB_CONN_CLOSED_PARSE_ERR)
-            throw forms::FatalError(quoted(m_name) + " is not a display name that can be used");
-        throw forms::FatalError("connecting to " + quoted(m_name) + " failed: no X server accepted the connection");
+            throw forms::FatalError(display + " refused the connection: " + said);
+        switch (error) {
+        case XCB_CONN_CLOSED_PARSE_ERR: throw forms::FatalError(display + " is not a display name that can be used");
+        case XCB_CONN_CLOSED_INVALID_SCREEN:
+            throw forms::FatalError(display + " has no screen " + std::to_string(screen));
+        case XCB_CONN_ERROR:
+            throw forms::FatalError("connecting to " + display + " failed: no X server accepted the connection");
+        default: throw forms::FatalError("connecting to " + display + " failed: " + broken_because(error));
+        }
+    }
+    if (!setup_fits(*xcb_get_setup(m_c))) {
+        xcb_disconnect(m_c);
+        m_c = nullptr;
+        throw forms::FatalError(quoted(m_name) + " sent a malformed connection set-up: its counts overrun its length");
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
     for (int i = 0; i < screen && it.rem > 0; ++i)
@@ -135,7 +188,8 @@ void Connection::check() const {
 }
 
 void Connection::lost() const {
-    throw forms::FatalError("lost the connection to " + quoted(m_name) + ": the X server closed it or went away");
+    throw forms::FatalError("lost the connection to " + quoted(m_name) + ": " +
+                            broken_because(xcb_connection_has_error(m_c)));
 }
 
 void Connection::refused(const xcb_generic_error_t& e) const {

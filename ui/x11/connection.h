@@ -17,10 +17,16 @@ struct FreeDeleter {
 };
 using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
 
+// Whether every count in the set-up the server sent (vendor, pixmap formats, screens, their
+// depths and visuals) fits inside the length it says it has: libxcb reads that length and
+// hands the rest over unchecked, and its iterators trust the counts.
+bool setup_fits(const xcb_setup_t& setup);
+
 class Connection {
 public:
-    // Connects to $DISPLAY. Throws forms::FatalError, with the server's reason when it
-    // refused the connection.
+    // Installs the stop signals' handlers, then connects to $DISPLAY. Throws
+    // forms::FatalError, with the server's reason when it refused the connection, and for a
+    // set-up that does not fit its length.
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;

@@ -11,7 +11,6 @@
 #include <new>
 #include <vector>
 
-#include "ui/unix/stop_signal.h"
 #include "ui/x11/connection.h"
 #include "ui/x11/message_box.h"
 #include "ui/x11/pixel_format.h"
@@ -28,7 +27,6 @@ using x11::EventPtr;
 class X11Backend final : public Backend {
 public:
     X11Backend() {
-        unix_stop::install();
         xcb_connection_t* const c = m_x.get();
         // The first half of start-up's one batch; open_window sends the rest.
         // (Not BIG-REQUESTS: asking for it waits for its reply; only the path without MIT-SHM

@@ -1,4 +1,4 @@
-// Standard streams and SIGPIPE at start-up (POSIX; nothing to do on Windows).
+// Standard streams, SIGPIPE and SIGXFSZ at start-up (POSIX; nothing to do on Windows).
 #include "app/process_guard.h"
 
 #ifndef _WIN32
@@ -30,6 +30,10 @@ void guard_process() {
     // with EPIPE and the line is lost, instead of the signal ending the program before it
     // can show its message box or exit with its own code.
     std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit (ulimit -f), sizing a memory file past it raises SIGXFSZ, which
+    // would end the program with no word. Ignored, the call fails with EFBIG instead, and the
+    // pixels go where such memory is not needed (SysV segments, the heap).
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

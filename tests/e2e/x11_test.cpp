@@ -173,15 +173,14 @@ TEST(X11, ASigtermEndsItWhileAStoppedWindowManagerHoldsItsWindowUnmapped) {
     EXPECT_EQ(app.output(), "");
 }
 
-TEST(X11, TheBitmapLivesInSharedMemoryTheServerReads) {
-    XServer x;
-    Tplot app(x);
-    ASSERT_EQ(app.click().at(26, 490), blue);
-    // A shared mapping of a memory file, as large as the bitmap, that the server maps too.
-    std::ifstream maps("/proc/" + std::to_string(app.process().pid()) + "/maps");
+namespace {
+
+// The largest mapping of the process whose name in /proc/PID/maps contains `name`, in bytes.
+std::uint64_t largest_mapping(pid_t pid, const std::string& name) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::uint64_t largest = 0;
     for (std::string line; std::getline(maps, line);) {
-        if (line.find("/memfd:tplot-bitmap") == std::string::npos)
+        if (line.find(name) == std::string::npos)
             continue;
         std::uint64_t from = 0;
         std::uint64_t to = 0;
@@ -189,11 +188,30 @@ TEST(X11, TheBitmapLivesInSharedMemoryTheServerReads) {
         std::istringstream(line) >> std::hex >> from >> dash >> to;
         largest = std::max(largest, to - from);
     }
-    EXPECT_GE(largest, 862u * 720u * 4u);
-    std::ifstream server_maps("/proc/" + std::to_string(x.process().pid()) + "/maps");
-    std::stringstream s;
-    s << server_maps.rdbuf();
-    EXPECT_NE(s.str().find("/memfd:tplot-bitmap"), std::string::npos) << "the server maps no segment of ours";
+    return largest;
+}
+
+}  // namespace
+
+TEST(X11, TheBitmapLivesInSharedMemoryTheServerReads) {
+    XServer x;
+    Tplot app(x);
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    // A shared mapping of a memory file, as large as the bitmap, that the server maps too.
+    EXPECT_GE(largest_mapping(app.process().pid(), "/memfd:tplot-bitmap"), 862u * 720u * 4u);
+    EXPECT_GT(largest_mapping(x.process().pid(), "/memfd:tplot-bitmap"), 0u) << "the server maps no segment of ours";
+}
+
+// Sizing a memory file past the limit raises SIGXFSZ; the bitmap then takes a SysV segment.
+TEST(X11, UnderAFileSizeLimitTheBitmapTakesASysVSegmentAndAClickDraws) {
+    XServer x;
+    Tplot app(x, Streams::Captured, "", "-f 1024");  // 512 KiB, less than one bitmap
+    Image const drawn = app.click();
+    ASSERT_EQ(drawn.width, 862) << app.output();
+    EXPECT_EQ(mismatch(drawn, predicted({click_step})), "");
+    EXPECT_GE(largest_mapping(app.process().pid(), "/SYSV"), 862u * 720u * 4u);
+    EXPECT_TRUE(app.process().running());
+    EXPECT_EQ(app.output(), "");
 }
 
 namespace {

@@ -214,6 +214,23 @@ TEST(X11, UnderAFileSizeLimitTheBitmapTakesASysVSegmentAndAClickDraws) {
     EXPECT_EQ(app.output(), "");
 }
 
+// Another program makes the window far larger than the screen before the first click:
+// idleness prepares no segment for it, and the program stays responsive.
+TEST(X11, AWindowMadeHugeBeforeAnyClickGetsNoSegmentLargerThanTheScreen) {
+    XServer x;
+    Tplot app(x);
+    x.resize(app.window(), 8000, 8000);
+    ASSERT_TRUE(wait_until([&] { return x.geometry(app.window()).width == 8000; }));
+    std::uint64_t const screen = 2400u * 1800u * 4u;
+    std::uint64_t largest = 0;
+    EXPECT_FALSE(wait_until(
+        [&] { return (largest = largest_mapping(app.process().pid(), "/memfd:tplot-bitmap")) > screen; }, 2s))
+        << "a segment of " << largest << " bytes";
+    Image const drawn = (app.resize(862, 720), app.click());
+    EXPECT_EQ(mismatch(drawn, predicted({click_step})), "");
+    EXPECT_EQ(app.output(), "");
+}
+
 namespace {
 
 // tplot with its message box open: a click whose bitmap cannot be made. The main window is

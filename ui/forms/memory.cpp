@@ -33,9 +33,12 @@ std::optional<std::uint64_t> Backend::available_memory() const {
     return parse_mem_available(meminfo);
 }
 
+bool fits_memory(std::size_t count, std::optional<std::uint64_t> available) {
+    return !available || count <= *available / sizeof(gfx::Pixel);
+}
+
 std::unique_ptr<gfx::PixelMemory> BoundedAllocator::allocate(std::size_t count) {
-    std::optional<std::uint64_t> const available = m_backend.available_memory();
-    if (available && count > *available / sizeof(gfx::Pixel))
+    if (!fits_memory(count, m_backend.available_memory()))
         return nullptr;
     return m_backend.pixel_allocator().allocate(count);
 }

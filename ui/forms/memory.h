@@ -15,6 +15,10 @@ namespace forms {
 // MemAvailable from the text of /proc/meminfo, in bytes; nothing when it is not there.
 std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo);
 
+// Whether `count` pixels fit in `available` bytes; any count fits where the system does not
+// say. The one check for a bitmap, and for any memory a backend sets aside for one.
+[[nodiscard]] bool fits_memory(std::size_t count, std::optional<std::uint64_t> available);
+
 // The backend's pixel memory, refusing (as an allocation that failed) any request larger
 // than the memory the backend reports available. Filling a bitmap that the system cannot
 // hold would push it into swap or wake its out-of-memory killer; refused, it is one

@@ -6,6 +6,8 @@
 #include <new>
 #include <optional>
 
+#include "ui/forms/memory.h"
+
 namespace forms {
 
 Size NullBackend::open_window(const WindowDesign& window) {
@@ -34,7 +36,7 @@ Outcome NullBackend::present(const Scene& scene) {
     // A window too large for memory has no surface, as with a real window system. The
     // scripted machine's figure decides, before anything is allocated.
     std::optional<std::size_t> const n = gfx::pixel_count(scene.width, scene.height);
-    bool const fits = n && (!m_record.available_memory || *n <= *m_record.available_memory / sizeof(gfx::Pixel));
+    bool const fits = n && fits_memory(*n, m_record.available_memory);
     // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
     std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[*n] : nullptr);
     if (frame == nullptr)

@@ -12,6 +12,8 @@
 #include <limits>
 #include <new>
 
+#include "ui/forms/memory.h"
+
 namespace x11 {
 
 struct Segment::Shared {
@@ -156,6 +158,10 @@ std::unique_ptr<gfx::PixelMemory> Segments::allocate(std::size_t count) {
         return nullptr;
     }
     return gfx::heap_allocator().allocate(count);
+}
+
+bool spare_allowed(std::size_t count, std::size_t screen_pixels, std::optional<std::uint64_t> available) {
+    return count <= screen_pixels && forms::fits_memory(count, available);
 }
 
 bool Segments::wants_spare(std::size_t count) const {

@@ -40,6 +40,12 @@ private:
     int m_shmid;
 };
 
+// Whether idleness may make a spare of `count` pixels: none larger than the screen of
+// `screen_pixels` (a window larger than that is another program's doing, and filling its
+// memory unasked would freeze the program), and none that the memory `available` (bytes,
+// nothing where the system does not say) could not hold, the check a click's bitmap meets.
+[[nodiscard]] bool spare_allowed(std::size_t count, std::size_t screen_pixels, std::optional<std::uint64_t> available);
+
 class Segments final : public gfx::PixelAllocator {
 public:
     // `transport` is the best the server offers; a refused attach falls back from there.
@@ -67,7 +73,12 @@ public:
     // pixels takes, so that its first drawing pays no page faults. Only until a bitmap is
     // made: the program makes one and keeps it.
     void prepare(std::size_t count);
+    // Whether a spare of `count` pixels is still to be made: no bitmap yet, a transport to
+    // make it with, and none of that size made or tried. Whether one may be made at all is
+    // spare_allowed's to say.
     [[nodiscard]] bool wants_spare(std::size_t count) const;
+    // The bytes the spare holds: memory a bitmap that takes it needs no more of.
+    [[nodiscard]] std::size_t spare_bytes() const { return m_spare != nullptr ? m_spare->size() : 0; }
 
     [[nodiscard]] Transport transport() const { return m_transport; }
     // What the server turned out to offer, once it is known; until then bitmaps take the heap.

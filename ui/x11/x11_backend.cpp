@@ -43,6 +43,13 @@ public:
     void run(Host& host) override;
     bool show_message(std::string_view title, std::string_view text) override;
     gfx::PixelAllocator& pixel_allocator() override { return m_segments; }
+    // What the system says, and the spare: a bitmap that takes it needs that memory no more.
+    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override {
+        std::optional<std::uint64_t> const free = Backend::available_memory();
+        if (!free)
+            return std::nullopt;
+        return *free + m_segments.spare_bytes();
+    }
 
     // Shows `scene` whole now and returns once the server has read the pixels.
     Outcome present(const Scene& scene) { return show(scene, {{0, 0, scene.width, scene.height}}); }
@@ -161,7 +168,9 @@ void X11Backend::run(Host& host) {
         m_damage.clear();
         // Start-up is idle: fault in the segment the first click's bitmap will take.
         auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-        if (m_shown && m_segments.wants_spare(count)) {
+        xcb_screen_t const& s = m_x.screen();
+        auto const screen = static_cast<std::size_t>(s.width_in_pixels) * s.height_in_pixels;
+        if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory())) {
             m_segments.prepare(count);
             ++m_counters.spares;
         }

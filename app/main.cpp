@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/process_guard.h"
 #include "app/program.h"
+#include "app/scale_override.h"
 #include "ui/forms/words.h"
 #ifdef _WIN32
 #include "ui/win32/win32_backend.h"
@@ -22,6 +23,10 @@ int main(int argc, char* argv[]) {
     if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
         return *status;
     }
+    // The user's scale over the screen's; a value it cannot take is said once and ignored.
+    auto const scale = app::read_scale_override(std::getenv("TPLOT_SCALE"));
+    if (!scale.warning.empty())
+        forms::say(scale.warning);
     try {
 #ifdef _WIN32
         auto application = app::start(forms::make_win32_backend());
@@ -30,8 +35,9 @@ int main(int argc, char* argv[]) {
                                                       std::getenv("WAYLAND_DISPLAY"));
         if (!choice.error.empty())
             throw forms::FatalError(choice.error);
-        auto application = app::start(choice.system == app::WindowSystem::Wayland ? forms::make_wayland_backend()
-                                                                                  : forms::make_x11_backend());
+        auto application =
+            app::start(choice.system == app::WindowSystem::Wayland ? forms::make_wayland_backend()
+                                                                   : forms::make_x11_backend(scale.scale));
 #endif
         application->Run();
     } catch (const std::exception& e) {

@@ -10,8 +10,11 @@ compiler=(cmake make g++ pkg-config)
 libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev)
 # xfonts-base: the test server's core fonts; the X11 message box draws its text in "fixed".
 # weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
-test_tools=(libgtest-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
-            weston libweston-10-dev libdecor-0-plugin-1-cairo zenity desktop-file-utils appstream)
+# x11-xserver-utils for xrdb, which gives the X11 tests a screen's Xft.dpi; sway, grim (its
+# pixels) and jq (its tree) for the Wayland tests on sway headless.
+test_tools=(libgtest-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-xserver-utils imagemagick libx11-dev
+            libxtst-dev weston libweston-10-dev libdecor-0-plugin-1-cairo zenity sway grim jq desktop-file-utils
+            appstream)
 # The benchmarks' libraries, and the servers they measure on.
 bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev xvfb weston libweston-10-dev)
 # googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.

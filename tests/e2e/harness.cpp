@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -358,6 +359,20 @@ void XServer::resize(WindowId w, int width, int height) {
     XFlush(display_of(m_dpy));
 }
 
+void XServer::merge_resources(const std::string& lines) {
+    std::string const path = temp_path("resources");
+    std::ofstream(path) << lines << "\n";
+    auto env = inherited_environment({"DISPLAY"});
+    env.push_back("DISPLAY=" + m_display);
+    // -nocpp: the lines are plain resources, and no C preprocessor need be installed.
+    // env finds xrdb on the PATH, as a shell would.
+    Process xrdb({"/usr/bin/env", "xrdb", "-nocpp", "-merge", path}, env, "/dev/null");
+    auto const status = xrdb.wait_exit(patience);
+    ::unlink(path.c_str());
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        fail("xrdb -merge failed");
+}
+
 void XServer::keep_contents_on_resize(WindowId w) {
     XSetWindowAttributes a{};
     a.bit_gravity = NorthWestGravity;
@@ -450,9 +465,10 @@ bool has_marker(const Image& img, Rgb shown) {
     return std::find(img.pixels.begin(), img.pixels.end(), shown) != img.pixels.end();
 }
 
-std::vector<std::string> tplot_environment(const std::string& display) {
-    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
+std::vector<std::string> tplot_environment(const std::string& display, const std::vector<std::string>& extra) {
+    auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND", "TPLOT_SCALE"});
     env.push_back("DISPLAY=" + display);
+    env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 }  // namespace
@@ -461,13 +477,14 @@ std::string Tplot::next_output_path() {
     return temp_path("tplot.log");
 }
 
-Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const std::string& limits)
+Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const std::string& limits,
+             const std::vector<std::string>& extra_env)
     : m_server(&server), m_output_path(next_output_path()) {
     // exec keeps the PID, so the process stopped and measured is tplot itself.
     std::vector<std::string> argv{TPLOT_EXE};
     if (!limits.empty())
         argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", TPLOT_EXE};
-    m_process = std::make_unique<Process>(argv, tplot_environment(display.empty() ? server.display() : display),
+    m_process = std::make_unique<Process>(argv, tplot_environment(display.empty() ? server.display() : display, extra_env),
                                           m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)

@@ -190,6 +190,9 @@ public:
     // would: windows asking to be mapped stay unmapped. True once one asked.
     void redirect_as_stopped_window_manager();
     [[nodiscard]] bool map_requested();
+    // `xrdb -merge` of these resource lines ("Xft.dpi: 144"), which land in the root
+    // window's RESOURCE_MANAGER as a desktop's settings do. Throws if xrdb fails.
+    void merge_resources(const std::string& lines);
     // What a window manager does once it has mapped a window: ICCCM WM_STATE, NormalState.
     // Wine waits for that state to change before it counts a hidden window as withdrawn.
     void set_normal_state(WindowId w);
@@ -215,9 +218,9 @@ public:
     // painted whole, clBtnFace at (0, 0). Throws if that does not happen.
     // `display` names the server otherwise than its own display() does (over TCP, say).
     // `limits`, if given, are options of the shell's `ulimit` ("-f 1024", say) that the
-    // program starts under.
+    // program starts under; `extra_env` ("TPLOT_SCALE=2") comes on top of the test's environment.
     explicit Tplot(XServer& server, Streams streams = Streams::Captured, const std::string& display = "",
-                   const std::string& limits = "");
+                   const std::string& limits = "", const std::vector<std::string>& extra_env = {});
     // Starts tplot with exactly this environment and no server (no window is awaited).
     explicit Tplot(const std::vector<std::string>& env);
     ~Tplot();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/x11/connection.h"
 #include "ui/x11/message_box.h"
 #include "ui/x11/pixel_format.h"
+#include "ui/x11/resources.h"
 #include "ui/x11/shm_segments.h"
 #include "ui/x11/visual.h"
 #include "ui/x11/window_setup.h"
@@ -26,13 +28,17 @@ using x11::EventPtr;
 
 class X11Backend final : public Backend {
 public:
-    X11Backend() {
+    explicit X11Backend(std::optional<Scale> forced) : m_forced(forced) {
         xcb_connection_t* const c = m_x.get();
         // The first half of start-up's one batch; open_window sends the rest.
         // (Not BIG-REQUESTS: asking for it waits for its reply; only the path without MIT-SHM
         // needs it, and asks then.)
         xcb_prefetch_extension_data(c, &xcb_shm_id);
         m_atoms.request(c);
+        // The desktop's scale, Xft.dpi, lives in the resource database on the root window.
+        if (!m_forced)
+            m_resources = xcb_get_property(c, 0, m_x.screen().root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                                           resource_limit / 4);
     }
 
     X11Backend(const X11Backend&) = delete;
@@ -74,6 +80,15 @@ private:
     void await_puts();
     void set_face(gfx::Pixel face);
 
+    // Reads the resource database's reply, sent with the start-up batch: the screen's scale.
+    Scale screen_scale();
+
+    // More than any desktop's resource database: the property is read in one request.
+    static constexpr std::uint32_t resource_limit = 1u << 20;
+
+    std::optional<Scale> m_forced;  // the user's, over the screen's
+    Scale m_scale;
+    xcb_get_property_cookie_t m_resources{};
     x11::Connection m_x;
     x11::Atoms m_atoms;
     x11::ScreenVisual m_visual{x11::root_visual(m_x)};
@@ -95,15 +110,38 @@ private:
     X11Counters m_counters;
 };
 
+Scale X11Backend::screen_scale() {
+    if (m_forced)
+        return *m_forced;
+    xcb_get_property_reply_t* const r = xcb_get_property_reply(m_x.get(), m_resources, nullptr);
+    Scale s;
+    if (r != nullptr && r->format == 8)
+        s = x11::xft_scale({static_cast<const char*>(xcb_get_property_value(r)),
+                            static_cast<std::size_t>(xcb_get_property_value_length(r))});
+    std::free(r);
+    return s;
+}
+
 Size X11Backend::open_window(const WindowDesign& design) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
-    m_width = std::max(design.client_width, 1);
-    m_height = std::max(design.client_height, 1);
-    m_window = xcb_generate_id(c);
     if (m_visual.visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
         m_colormap = x11::make_direct_colormap(c, s, m_visual);
     bool const indexed = m_visual.format.indexed();
+    // The one round trip: atoms, the MIT-SHM extension, colour cells, the resource database.
+    if (indexed) {
+        gfx::Pixel const colours[] = {design.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
+                                      gfx::to_pixel(clBlue)};
+        x11::allocate_cells(c, s, colours, m_visual.format);
+    }
+    m_atoms.resolve(c);
+    // The design's place and size at the screen's scale.
+    m_scale = screen_scale();
+    m_width = std::max(scaled(design.client_width, m_scale), 1);
+    m_height = std::max(scaled(design.client_height, m_scale), 1);
+    int const left = scaled(design.left, m_scale);
+    int const top = scaled(design.top, m_scale);
+    m_window = xcb_generate_id(c);
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
     std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_visual.format.value(design.face), 0,
                                          XCB_GRAVITY_NORTH_WEST,
@@ -113,18 +151,11 @@ Size X11Backend::open_window(const WindowDesign& design) {
         mask |= XCB_CW_COLORMAP;
         values.push_back(m_colormap);
     }
-    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(design.left),
-                      static_cast<std::int16_t>(design.top), static_cast<std::uint16_t>(m_width),
+    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(left),
+                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(m_width),
                       static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual.id, mask,
                       values.data());
-    x11::set_predefined_properties(c, m_window, design.caption, design.left, design.top, m_width, m_height, false);
-    // The one round trip: atoms, the MIT-SHM extension, colour cells.
-    if (indexed) {
-        gfx::Pixel const colours[] = {design.face, gfx::to_pixel(clWhite), gfx::to_pixel(clBlack), gfx::to_pixel(clRed),
-                                      gfx::to_pixel(clBlue)};
-        x11::allocate_cells(c, s, colours, m_visual.format);
-    }
-    m_atoms.resolve(c);
+    x11::set_predefined_properties(c, m_window, design.caption, left, top, m_width, m_height, false);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
     if (shm != nullptr && shm->present != 0) {
@@ -369,8 +400,8 @@ bool X11Backend::show_message(std::string_view title, std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_x11_backend() {
-    return std::make_unique<X11Backend>();
+std::unique_ptr<Backend> make_x11_backend(std::optional<Scale> scale) {
+    return std::make_unique<X11Backend>(scale);
 }
 
 Outcome x11_present(Backend& backend, const Scene& scene) {

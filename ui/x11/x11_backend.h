@@ -3,14 +3,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/scale.h"
 
 namespace forms {
 
-// Connects to $DISPLAY. Throws FatalError when there is none or it refuses.
-std::unique_ptr<Backend> make_x11_backend();
+// Connects to $DISPLAY. Throws FatalError when there is none or it refuses. The window opens
+// at the design times `scale`, or where none is given the screen's scale: Xft.dpi / 96 from
+// the resource database (1 without it).
+std::unique_ptr<Backend> make_x11_backend(std::optional<Scale> scale = std::nullopt);
 
 // What an X11 backend did, for tests and benchmarks: how pictures reached the server.
 struct X11Counters {

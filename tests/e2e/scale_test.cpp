@@ -1,0 +1,75 @@
+// The real tplot on an X server whose desktop set a scale (Xft.dpi in the resource database,
+// as xrdb leaves it), and with TPLOT_SCALE: the window opens at the designed size and place
+// times the scale, and the plot is drawn in device pixels for the size it got.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* resources;  // merged before the start; "" for none
+    const char* scale;      // TPLOT_SCALE; null for unset
+    XServer::Geometry window;
+    const char* output;  // what tplot says on stderr
+
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+};
+
+const char* const refused = "tplot: TPLOT_SCALE is \"9\"; it can be a number from 0.5 to 8; the screen's scale holds\n";
+
+// The designed client area 862 x 720 at (192, 107), each rounded to the nearest pixel.
+Case const cases[] = {
+    {"Dpi144", "Xft.dpi: 144", nullptr, {288, 161, 1293, 1080, true}, ""},
+    {"Dpi192", "Xft.dpi: 192", nullptr, {384, 214, 1724, 1440, true}, ""},
+    {"Dpi120", "Xft.dpi: 120", nullptr, {240, 134, 1078, 900, true}, ""},
+    {"NoDpi", "", nullptr, {192, 107, 862, 720, true}, ""},
+    {"Dpi96", "Xft.dpi: 96", nullptr, {192, 107, 862, 720, true}, ""},
+    {"Dpi192ForcedTo1", "Xft.dpi: 192", "1", {192, 107, 862, 720, true}, ""},
+    {"NoDpiForcedTo2", "", "2", {384, 214, 1724, 1440, true}, ""},
+    {"Dpi144ForcedTo125", "Xft.dpi: 144", "1.25", {240, 134, 1078, 900, true}, ""},
+    {"Dpi144Refused9", "Xft.dpi: 144", "9", {288, 161, 1293, 1080, true}, refused},
+};
+
+class Scaled : public ::testing::TestWithParam<Case> {};
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X11, Scaled, ::testing::ValuesIn(cases), case_name);
+
+TEST_P(Scaled, OpensAtTheScaledSizeAndDrawsInDevicePixelsForIt) {
+    Case const& c = GetParam();
+    XServer x;
+    if (*c.resources != 0)
+        x.merge_resources(c.resources);
+    std::vector<std::string> env;
+    if (c.scale != nullptr)
+        env.push_back(std::string("TPLOT_SCALE=") + c.scale);
+    Tplot app(x, Streams::Captured, "", "", env);
+    ASSERT_EQ(x.geometry(app.window()), c.window);
+    int const w = c.window.width;
+    int const h = c.window.height;
+
+    Image const face = app.capture();
+    EXPECT_EQ((std::set<Rgb>{face.pixels.begin(), face.pixels.end()}), std::set<Rgb>{btnface});
+
+    // The last device pixel is on the image too.
+    Image const drawn = app.click(w - 1, h - 1);
+    EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "");
+
+    // Larger after the first click: drawn at the new scale, cut off at the bitmap's size.
+    app.resize(w + 100, h + 80);
+    Image const larger = app.click(10, 10);
+    EXPECT_EQ(mismatch(larger, predicted({{w, h}, click_step, {w + 100, h + 80}, click_step})), "");
+    EXPECT_EQ(app.output(), c.output);
+}

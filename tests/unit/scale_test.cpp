@@ -1,0 +1,141 @@
+// The screen's scale: sizes rounded to device pixels, coordinates mapped to them, decimals
+// read exactly, and TPLOT_SCALE taken or refused.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/scale_override.h"
+#include "ui/forms/scale.h"
+
+using forms::Scale;
+
+TEST(Scale, ASizeOrPlaceIsTheNearestDevicePixelWithHalvesAwayFromZero) {
+    struct Case {
+        int length;
+        Scale s;
+        int expected;
+    };
+    Case const cases[] = {
+        {862, {1, 1}, 862},
+        {720, {1, 1}, 720},
+        {862, {2, 1}, 1724},
+        {720, {2, 1}, 1440},
+        {862, {3, 2}, 1293},
+        {720, {3, 2}, 1080},
+        {870, {3, 2}, 1305},
+        {747, {3, 2}, 1121},  // 1120.5
+        {862, {5, 4}, 1078},
+        {747, {5, 4}, 934},
+        {870, {5, 4}, 1088},  // 1077.5, 933.75, 1087.5
+        {862, {150, 120}, 1078},
+        {862, {120, 96}, 1078},  // Wayland's 120ths and Windows' DPI / 96
+        {862, {1, 2}, 431},
+        {747, {1, 2}, 374},
+        {1, {1, 2}, 1},
+        {1, {8, 1}, 8},
+        {3, {100, 120}, 3},  // 2.5 exactly, which a double 0.8333... would miss
+        {0, {2, 1}, 0},
+        {-5, {2, 1}, -10},
+        {-3, {1, 2}, -2},
+        {107, {5, 4}, 134},  // 133.75
+        {INT_MAX, {8, 1}, INT_MAX},
+        {INT_MIN + 1, {8, 1}, -INT_MAX},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::scaled(c.length, c.s), c.expected)
+            << c.length << " at " << c.s.numerator << "/" << c.s.denominator;
+}
+
+TEST(Scale, ACoordinateFallsInTheDevicePixelItLiesIn) {
+    // Wayland's 24.8 fixed point: 256ths of a design pixel.
+    struct Case {
+        std::int64_t fixed;
+        Scale s;
+        int expected;
+    };
+    Case const cases[] = {
+        {0, {2, 1}, 0},
+        {255, {2, 1}, 1},
+        {256, {2, 1}, 2},
+        {10 * 256 + 128, {2, 1}, 21},
+        {10 * 256, {3, 2}, 15},
+        {10 * 256 + 170, {3, 2}, 15},
+        {10 * 256 + 171, {3, 2}, 16},
+        {-1, {2, 1}, -1},
+        {-256, {3, 2}, -2},
+        {100 * 256, {1, 1}, 100},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::device_pixel(c.fixed, 256, c.s), c.expected) << c.fixed << " at " << c.s.value();
+}
+
+TEST(Scale, ValidFromAHalfToEightAndEqualAsFractions) {
+    EXPECT_TRUE((Scale{1, 2}.valid()));
+    EXPECT_TRUE((Scale{8, 1}.valid()));
+    EXPECT_TRUE((Scale{144, 96}.valid()));
+    EXPECT_FALSE((Scale{49, 100}.valid()));
+    EXPECT_FALSE((Scale{801, 100}.valid()));
+    EXPECT_FALSE((Scale{0, 1}.valid()));
+    EXPECT_FALSE((Scale{1, 0}.valid()));
+    EXPECT_EQ((Scale{144, 96}), (Scale{3, 2}));
+    EXPECT_NE((Scale{144, 96}), (Scale{2, 1}));
+    EXPECT_DOUBLE_EQ((Scale{120, 96}.value()), 1.25);
+}
+
+TEST(Scale, DecimalsAreReadExactlyAndNothingElseIs) {
+    struct Case {
+        const char* text;
+        std::optional<Scale> expected;
+    };
+    Case const cases[] = {
+        {"2", Scale{2, 1}},
+        {"1.5", Scale{3, 2}},
+        {"1.25", Scale{5, 4}},
+        {"144.0", Scale{144, 1}},
+        {".5", Scale{1, 2}},
+        {"2.", Scale{2, 1}},
+        {"0.000000001", Scale{1, 1000000000}},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"+2", std::nullopt},
+        {"-1", std::nullopt},
+        {"1e1", std::nullopt},
+        {" 2", std::nullopt},
+        {"2 ", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x2", std::nullopt},
+        {"1234567890", std::nullopt},
+        {"1.0000000001", std::nullopt},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::parse_decimal(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ScaleOverride, ANumberFromAHalfToEightReplacesTheScreensScale) {
+    struct Case {
+        const char* value;
+        std::optional<Scale> expected;
+    };
+    Case const cases[] = {
+        {nullptr, std::nullopt}, {"", std::nullopt},  // unset: the screen's, and nothing said
+        {"1", Scale{1, 1}},      {"2", Scale{2, 1}}, {"1.5", Scale{3, 2}},
+        {"0.5", Scale{1, 2}},    {"8", Scale{8, 1}}, {"8.0", Scale{8, 1}},
+    };
+    for (auto const& c : cases) {
+        auto const o = app::read_scale_override(c.value);
+        EXPECT_EQ(o.scale, c.expected) << (c.value != nullptr ? c.value : "(unset)");
+        EXPECT_EQ(o.warning, "") << (c.value != nullptr ? c.value : "(unset)");
+    }
+}
+
+TEST(ScaleOverride, AnythingElseIsRefusedInOneLineAndTheScreensScaleHolds) {
+    for (const char* v : {"0", "0.49", "8.01", "9", "-2", "two", "2x", "1e0", " 1", "1,5", "nan", "inf"}) {
+        auto const o = app::read_scale_override(v);
+        EXPECT_EQ(o.scale, std::nullopt) << v;
+        EXPECT_EQ(o.warning, "TPLOT_SCALE is \"" + std::string(v) +
+                                 "\"; it can be a number from 0.5 to 8; the screen's scale holds");
+    }
+}

@@ -11,35 +11,35 @@ using forms::Scale;
 
 TEST(Scale, ASizeOrPlaceIsTheNearestDevicePixelWithHalvesAwayFromZero) {
     struct Case {
-        int length;
         Scale s;
+        int length;
         int expected;
     };
     Case const cases[] = {
-        {862, {1, 1}, 862},
-        {720, {1, 1}, 720},
-        {862, {2, 1}, 1724},
-        {720, {2, 1}, 1440},
-        {862, {3, 2}, 1293},
-        {720, {3, 2}, 1080},
-        {870, {3, 2}, 1305},
-        {747, {3, 2}, 1121},  // 1120.5
-        {862, {5, 4}, 1078},
-        {747, {5, 4}, 934},
-        {870, {5, 4}, 1088},  // 1077.5, 933.75, 1087.5
-        {862, {150, 120}, 1078},
-        {862, {120, 96}, 1078},  // Wayland's 120ths and Windows' DPI / 96
-        {862, {1, 2}, 431},
-        {747, {1, 2}, 374},
-        {1, {1, 2}, 1},
-        {1, {8, 1}, 8},
-        {3, {100, 120}, 3},  // 2.5 exactly, which a double 0.8333... would miss
-        {0, {2, 1}, 0},
-        {-5, {2, 1}, -10},
-        {-3, {1, 2}, -2},
-        {107, {5, 4}, 134},  // 133.75
-        {INT_MAX, {8, 1}, INT_MAX},
-        {INT_MIN + 1, {8, 1}, -INT_MAX},
+        {{1, 1}, 862, 862},
+        {{1, 1}, 720, 720},
+        {{2, 1}, 862, 1724},
+        {{2, 1}, 720, 1440},
+        {{3, 2}, 862, 1293},
+        {{3, 2}, 720, 1080},
+        {{3, 2}, 870, 1305},
+        {{3, 2}, 747, 1121},  // 1120.5
+        {{5, 4}, 862, 1078},
+        {{5, 4}, 747, 934},
+        {{5, 4}, 870, 1088},  // 1077.5, 933.75, 1087.5
+        {{150, 120}, 862, 1078},
+        {{120, 96}, 862, 1078},  // Wayland's 120ths and Windows' DPI / 96
+        {{1, 2}, 862, 431},
+        {{1, 2}, 747, 374},
+        {{1, 2}, 1, 1},
+        {{8, 1}, 1, 8},
+        {{100, 120}, 3, 3},  // 2.5 exactly, which a double 0.8333... would miss
+        {{2, 1}, 0, 0},
+        {{2, 1}, -5, -10},
+        {{1, 2}, -3, -2},
+        {{5, 4}, 107, 134},  // 133.75
+        {{8, 1}, INT_MAX, INT_MAX},
+        {{8, 1}, INT_MIN + 1, -INT_MAX},
     };
     for (auto const& c : cases)
         EXPECT_EQ(forms::scaled(c.length, c.s), c.expected)
@@ -49,21 +49,21 @@ TEST(Scale, ASizeOrPlaceIsTheNearestDevicePixelWithHalvesAwayFromZero) {
 TEST(Scale, ACoordinateFallsInTheDevicePixelItLiesIn) {
     // Wayland's 24.8 fixed point: 256ths of a design pixel.
     struct Case {
-        std::int64_t fixed;
         Scale s;
+        std::int64_t fixed;
         int expected;
     };
     Case const cases[] = {
-        {0, {2, 1}, 0},
-        {255, {2, 1}, 1},
-        {256, {2, 1}, 2},
-        {10 * 256 + 128, {2, 1}, 21},
-        {10 * 256, {3, 2}, 15},
-        {10 * 256 + 170, {3, 2}, 15},
-        {10 * 256 + 171, {3, 2}, 16},
-        {-1, {2, 1}, -1},
-        {-256, {3, 2}, -2},
-        {100 * 256, {1, 1}, 100},
+        {{2, 1}, 0, 0},
+        {{2, 1}, 255, 1},
+        {{2, 1}, 256, 2},
+        {{2, 1}, 10 * 256L + 128, 21},
+        {{3, 2}, 10 * 256L, 15},
+        {{3, 2}, 10 * 256L + 170, 15},
+        {{3, 2}, 10 * 256L + 171, 16},
+        {{2, 1}, -1, -1},
+        {{3, 2}, -256, -2},
+        {{1, 1}, 100 * 256L, 100},
     };
     for (auto const& c : cases)
         EXPECT_EQ(forms::device_pixel(c.fixed, 256, c.s), c.expected) << c.fixed << " at " << c.s.value();

@@ -7,7 +7,8 @@ set -euo pipefail
 # The groups the targets' lists are made of.
 compiler=(cmake make g++ pkg-config)
 # libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
-libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev)
+# xfonts-base: the public-domain misc-fixed fonts the build converts into the message box's text.
+libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev xfonts-base)
 # xfonts-base: the test server's core fonts; the X11 message box draws its text in "fixed".
 # weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
 # x11-xserver-utils for xrdb, which gives the X11 tests a screen's Xft.dpi; sway, grim (its

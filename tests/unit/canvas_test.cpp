@@ -13,35 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/unit/art.h"
 #include "ui/gfx/canvas.h"
-
-namespace {
-
-// The bitmap as rows of characters: '.' white, '#' black, 'r' red, 'b' blue, '?' other.
-std::string art(const TBitmap& bm) {
-    std::string s = "\n";
-    for (int y = 0; y < bm.Height(); ++y) {
-        for (int x = 0; x < bm.Width(); ++x) {
-            gfx::Pixel const p = bm.pixel(x, y);
-            s += p == gfx::to_pixel(clWhite)   ? '.'
-                 : p == gfx::to_pixel(clBlack) ? '#'
-                 : p == gfx::to_pixel(clRed)   ? 'r'
-                 : p == gfx::to_pixel(clBlue)  ? 'b'
-                                               : '?';
-        }
-        s += '\n';
-    }
-    return s;
-}
-
-std::string rows(std::initializer_list<const char*> lines) {
-    std::string s = "\n";
-    for (const char* l : lines)
-        s += std::string(l) + "\n";
-    return s;
-}
-
-}  // namespace
 
 TEST(Rect, RightAndBottomAreExclusive) {
     TRect const r{1, 2, 4, 6};

@@ -188,3 +188,44 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (painted)
         changed();
 }
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+    const gfx::BitmapFont* const face = m_font.Face;
+    if (face == nullptr || face->width <= 0)
+        return;
+    gfx::PixelView const v = m_bitmap.view();
+    gfx::Pixel const ink = gfx::to_pixel(m_font.Color);
+    // Rows of the cell inside the bitmap; 64 bits, so a far-off x cannot wrap around.
+    int const top = std::max(0, -y);
+    int const bottom = static_cast<int>(std::min<std::int64_t>(face->height, std::int64_t{v.height} - y));
+    bool painted = false;
+    for (std::int64_t left = x; !text.empty() && left < v.width; left += face->width) {
+        char32_t const c = gfx::next_code_point(text);
+        if (left + face->width <= 0 || top >= bottom)
+            continue;
+        const std::uint8_t* const g = face->glyph_or_replacement(c);
+        if (g == nullptr)
+            continue;
+        for (int gy = top; gy < bottom; ++gy) {
+            const std::uint8_t* const bits = g + static_cast<std::ptrdiff_t>(gy) * face->row_bytes();
+            gfx::Pixel* const row = v.row(y + gy);
+            for (int gx = 0; gx < face->width; ++gx) {
+                std::int64_t const px = left + gx;
+                if (px < 0 || px >= v.width || (bits[gx / 8] & (0x80u >> (gx % 8))) == 0)
+                    continue;
+                row[px] = ink;
+                painted = true;
+            }
+        }
+    }
+    if (painted)
+        changed();
+}
+
+int TCanvas::TextWidth(std::string_view text) const {
+    return m_font.Face == nullptr ? 0 : gfx::code_points(text) * m_font.Face->width;
+}
+
+int TCanvas::TextHeight() const {
+    return m_font.Face == nullptr ? 0 : m_font.Face->height;
+}

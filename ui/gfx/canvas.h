@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "ui/gfx/bitmap.h"
 #include "ui/gfx/color.h"
+#include "ui/gfx/font.h"
 #include "ui/gfx/rect.h"
 
 // Fills: always solid; only its colour changes.
@@ -18,6 +20,12 @@ struct TPen {
     TColor Color = clBlack;
 };
 
+// Text: a bitmap font, in one colour. No face, as at first, writes nothing.
+struct TCanvasFont {
+    TColor Color = clBlack;
+    const gfx::BitmapFont* Face = nullptr;
+};
+
 // Draws on one bitmap, which must outlive the canvas. Every operation clips to the
 // bitmap: drawing partly or wholly outside it is not an error.
 class TCanvas {
@@ -28,6 +36,7 @@ public:
 
     TBrush* const Brush = &m_brush;
     TPen* const Pen = &m_pen;
+    TCanvasFont* const Font = &m_font;
 
     // Called after every drawing operation that painted at least one pixel, and only then:
     // not for one clipped away whole, nor for an empty box or a zero-length line.
@@ -54,6 +63,17 @@ public:
     // box paints nothing.
     void Ellipse(int x1, int y1, int x2, int y2);
 
+    // Writes UTF-8 `text` on one line in Font: the first code point's cell has its top-left
+    // pixel at (x, y), each next one the cell Face->width pixels to the right. Only a glyph's
+    // inked pixels are painted, in Font->Color; the rest of each cell keeps what it held.
+    // A code point the face lacks (control characters such as '\n' and '\t' among them)
+    // and each malformed byte draw the face's U+FFFD. Without a face it paints nothing.
+    void TextOut(int x, int y, std::string_view text);
+    // The pixels TextOut(x, y, text) advances over: one cell per code point; 0 without a face.
+    [[nodiscard]] int TextWidth(std::string_view text) const;
+    // The height of a line: the face's cell; 0 without a face.
+    [[nodiscard]] int TextHeight() const;
+
     // The current position.
     [[nodiscard]] int PenX() const { return m_x; }
     [[nodiscard]] int PenY() const { return m_y; }
@@ -64,6 +84,7 @@ private:
     TBitmap& m_bitmap;
     TBrush m_brush;
     TPen m_pen;
+    TCanvasFont m_font;
     int m_x = 0;
     int m_y = 0;
 };

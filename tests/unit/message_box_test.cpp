@@ -1,0 +1,359 @@
+// The embedded fonts as converted at build time, and the message box: its layout for short,
+// long, multi-line, empty and odd texts at several scales, its pixels, and what dismisses it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ui/forms/message_box.h"
+#include "ui/gfx/embedded_fonts.h"
+
+namespace {
+
+// A glyph of `font` as rows of '#' and '.'.
+std::string glyph_art(const gfx::BitmapFont& font, char32_t c) {
+    const std::uint8_t* const g = font.glyph(c);
+    if (g == nullptr)
+        return "(none)";
+    std::string s = "\n";
+    for (int y = 0; y < font.height; ++y) {
+        for (int x = 0; x < font.width; ++x)
+            s += (g[y * font.row_bytes() + x / 8] & (0x80u >> (x % 8))) != 0 ? '#' : '.';
+        s += '\n';
+    }
+    return s;
+}
+
+std::vector<gfx::Pixel> pixels_of(const TBitmap& bm) {
+    std::vector<gfx::Pixel> p;
+    for (int y = 0; y < bm.Height(); ++y)
+        for (int x = 0; x < bm.Width(); ++x)
+            p.push_back(bm.pixel(x, y));
+    return p;
+}
+
+std::vector<std::string> lines_of(std::string_view text, double scale = 1) {
+    return forms::lay_out_message(text, scale).lines;
+}
+
+}  // namespace
+
+TEST(EmbeddedFonts, ThreeCellSizesEachWithLatinTextAndTheReplacementCharacter) {
+    ASSERT_EQ(gfx::embedded_font_count, 3);
+    struct Size {
+        int width, height;
+    };
+    Size const sizes[] = {{6, 13}, {9, 18}, {10, 20}};
+    for (int i = 0; i < gfx::embedded_font_count; ++i) {
+        gfx::BitmapFont const& f = gfx::embedded_fonts_by_height[i];
+        EXPECT_EQ(f.width, sizes[i].width);
+        EXPECT_EQ(f.height, sizes[i].height);
+        EXPECT_TRUE(f.ascent > 0 && f.ascent < f.height);
+        EXPECT_TRUE(std::is_sorted(f.chars.begin(), f.chars.end()));
+        EXPECT_EQ(f.bits.size(), f.chars.size() * static_cast<std::size_t>(f.row_bytes() * f.height));
+        for (char32_t c : std::u32string(U"AZaz09~ \u00E9\u00FF\u0141\u2014\u2026\u20AC\uFFFD"))
+            EXPECT_NE(f.glyph(c), nullptr) << f.width << "x" << f.height << " lacks U+" << std::hex << +c;
+        EXPECT_EQ(f.glyph(U'\u4E2D'), nullptr);
+        EXPECT_EQ(f.glyph_or_replacement(U'\u4E2D'), f.glyph(0xFFFD));
+    }
+}
+
+TEST(EmbeddedFonts, GlyphsKeepTheirShapeAndPlaceInTheCell) {
+    // What the converter must get right: bit order, rows, bearings and the baseline.
+    EXPECT_EQ(glyph_art(gfx::embedded_font(13), U'A'),
+              "\n......\n......\n..#...\n.#.#..\n#...#.\n#...#.\n#...#.\n"
+              "#####.\n#...#.\n#...#.\n#...#.\n......\n......\n");
+    // A descender reaches below the baseline, which is 11 rows down.
+    EXPECT_EQ(glyph_art(gfx::embedded_font(13), U'g'),
+              "\n......\n......\n......\n......\n......\n.###..\n#...#.\n"
+              "#...#.\n#...#.\n.####.\n....#.\n#...#.\n.###..\n");
+    std::string const space = glyph_art(gfx::embedded_font(13), U' ');
+    EXPECT_EQ(space.find('#'), std::string::npos) << space;
+}
+
+TEST(EmbeddedFonts, PickedByTheTallestCellThatFits) {
+    struct Case {
+        int pixels, height;
+    };
+    Case const cases[] = {{13, 13}, {17, 13}, {18, 18}, {19, 18}, {20, 20}, {26, 20}, {100, 20}, {1, 13}, {-5, 13}};
+    for (auto c : cases)
+        EXPECT_EQ(gfx::embedded_font(c.pixels).height, c.height) << c.pixels;
+}
+
+TEST(MessageLayout, AShortTextAtScaleOneHasTheDesignedSizes) {
+    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", 1);
+    EXPECT_EQ(l.font, &gfx::embedded_font(13));
+    EXPECT_EQ(l.lines, std::vector<std::string>{"Out of memory."});
+    EXPECT_EQ(l.width, 240);  // the least width: 14 characters need less
+    // Margin, one line, margin, the button, margin.
+    EXPECT_EQ(l.height, 16 + 13 + 16 + 26 + 16);
+    EXPECT_EQ(l.text_left, 16);
+    EXPECT_EQ(l.text_top, 16);
+    EXPECT_EQ(l.button, (TRect{80, 45, 160, 71}));
+    EXPECT_EQ(l.border, 1);
+}
+
+TEST(MessageLayout, ScalesEveryLengthAndPicksTheFontForTheScale) {
+    struct Case {
+        double scale;
+        int font_height;
+        int width, height;
+        TRect button;
+        int border;
+    };
+    Case const cases[] = {
+        {1, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {1.5, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},  // 1.5 rounds to 2
+        {2, 20, 480, 32 + 20 + 32 + 52 + 32, {160, 84, 320, 136}, 2},
+        {1.25, 13, 300, 20 + 13 + 20 + 33 + 20, {100, 53, 200, 86}, 1},
+        // Not a positive number: as at 1.
+        {0, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {-2, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 13, 240, 87, {80, 45, 160, 71}, 1},
+        {std::numeric_limits<double>::infinity(), 13, 240, 87, {80, 45, 160, 71}, 1},
+    };
+    for (auto const& c : cases) {
+        forms::MessageLayout const l = forms::lay_out_message("x", c.scale);
+        EXPECT_EQ(l.font->height, c.font_height) << c.scale;
+        EXPECT_EQ(l.width, c.width) << c.scale;
+        EXPECT_EQ(l.height, c.height) << c.scale;
+        EXPECT_EQ(l.button, c.button) << c.scale;
+        EXPECT_EQ(l.border, c.border) << c.scale;
+    }
+}
+
+TEST(MessageLayout, SplitsWrapsAndCutsTheTextIntoLines) {
+    using L = std::vector<std::string>;
+    std::string const word95(95, 'w');
+    std::string const word200(200, 'v');
+    struct Case {
+        const char* what;
+        std::string text;
+        L lines;
+    };
+    Case const cases[] = {
+        {"empty", "", L{""}},
+        {"line breaks, CR LF among them, and empty lines", "one\r\ntwo\n\nfour\n", L{"one", "two", "", "four", ""}},
+        {"tabs to the next multiple of eight", "a\tb\t\tc", L{"a       b               c"}},
+        // 96 columns at scale 1: the space that breaks a line goes.
+        {"wrapped at the last space that fits", word95 + " and more", L{word95, "and more"}},
+        {"a word longer than a line, cut", word200,
+         L{word200.substr(0, 96), word200.substr(96, 96), word200.substr(192)}},
+        {"a space exactly at the line's end", std::string(96, 'x') + " y", L{std::string(96, 'x'), "y"}},
+        // Columns count code points: 96 two-byte characters fit one line.
+        {"wide in bytes, not in cells",
+         [] {
+             std::string s;
+             for (int i = 0; i < 97; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }(),
+         L{[] {
+               std::string s;
+               for (int i = 0; i < 96; ++i)
+                   s += "\xC3\xA9";
+               return s;
+           }(),
+           "\xC3\xA9"}},
+        // A lone CR or other control character stays, and is drawn as a replacement.
+        {"control characters kept", "a\rb\x01", L{"a\rb\x01"}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(lines_of(c.text), c.lines) << c.what;
+}
+
+TEST(MessageLayout, ATextOfManyLinesIsCutAfterTwentyWithAnEllipsis) {
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    std::vector<std::string> const lines = lines_of(text);
+    ASSERT_EQ(lines.size(), forms::MessageLayout::max_lines);
+    EXPECT_EQ(lines.front(), "line 0");
+    EXPECT_EQ(lines[18], "line 18");
+    EXPECT_EQ(lines.back(), "\u2026");
+    // Exactly twenty lines are not cut.
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) {
+        if (i > 0)
+            twenty += '\n';
+        twenty += std::to_string(i);
+    }
+    EXPECT_EQ(lines_of(twenty).back(), "19");
+}
+
+TEST(MessageLayout, EverythingLiesInsideTheBoxAndTheTextClearsTheButton) {
+    std::string const texts[] = {
+        "", "x", std::string(300, 'y'), "a\nb\nc", std::string(40, '\n'), "\xFF\xFE invalid", "tab\tstop"};
+    for (double scale : {0.5, 1.0, 1.25, 1.5, 2.0, 3.0}) {
+        for (auto const& text : texts) {
+            forms::MessageLayout const l = forms::lay_out_message(text, scale);
+            TRect const box{0, 0, l.width, l.height};
+            int longest = 0;
+            for (auto const& line : l.lines)
+                longest = std::max(longest, gfx::code_points(line));
+            EXPECT_LE(longest, l.columns);
+            int const text_bottom = l.text_top + static_cast<int>(l.lines.size()) * l.font->height;
+            EXPECT_LE(l.text_left + longest * l.font->width, l.width - l.text_left) << scale << " " << text;
+            EXPECT_LT(text_bottom, l.button.Top) << scale << " " << text;
+            EXPECT_EQ(l.button.intersect(box), l.button) << scale << " " << text;
+            // Centred: as far from the left edge as from the right, within a pixel.
+            EXPECT_LE(std::abs(l.button.Left - (l.width - l.button.Right)), 1) << scale << " " << text;
+        }
+    }
+}
+
+namespace {
+
+// The number of pixels of `bm` inside `r` that are not `p`.
+int pixels_unlike(const TBitmap& bm, TRect r, gfx::Pixel p) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += bm.pixel(x, y) != p ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(MessageBoxPixels, FaceTextAndAFramedButtonWithItsLabel) {
+    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", 1);
+    TBitmap const bm = forms::render_message("Out of memory.", 1);
+    ASSERT_EQ(bm.Width(), l.width);
+    ASSERT_EQ(bm.Height(), l.height);
+    gfx::Pixel const face = gfx::to_pixel(clBtnFace);
+    gfx::Pixel const ink = gfx::to_pixel(clWindowText);
+    // Every pixel is the face or the text's colour, and the text sits in its line's cells.
+    TRect const text{l.text_left, l.text_top, l.text_left + 14 * 6, l.text_top + 13};
+    TRect const inside_button{l.button.Left + 1, l.button.Top + 1, l.button.Right - 1, l.button.Bottom - 1};
+    int inked = 0;
+    for (int y = 0; y < bm.Height(); ++y) {
+        for (int x = 0; x < bm.Width(); ++x) {
+            gfx::Pixel const p = bm.pixel(x, y);
+            ASSERT_TRUE(p == face || p == ink) << x << ", " << y;
+            bool const frame = l.button.contains(x, y) && !inside_button.contains(x, y);
+            if (frame)
+                EXPECT_EQ(p, ink) << "the button's frame at " << x << ", " << y;
+            else if (p == ink && !inside_button.contains(x, y)) {
+                EXPECT_TRUE(text.contains(x, y)) << "ink outside the text at " << x << ", " << y;
+                ++inked;
+            }
+        }
+    }
+    EXPECT_GT(inked, 14 * 5);  // "Out of memory." has ink in every letter
+    // The label is drawn inside the button, centred: as much ink left of the middle as right.
+    int const mid = (l.button.Left + l.button.Right) / 2;
+    int const left = pixels_unlike(bm, {inside_button.Left, inside_button.Top, mid, inside_button.Bottom}, face);
+    int const right = pixels_unlike(bm, {mid, inside_button.Top, inside_button.Right, inside_button.Bottom}, face);
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+    // The same text in the same place at the same scale draws the same pixels.
+    forms::MessageBox const box("Out of memory.", 1);
+    EXPECT_EQ(pixels_of(box.bitmap()), pixels_of(bm));
+}
+
+TEST(MessageBoxBehaviour, ReturnEscapeAClickOnTheButtonAndACloseDismissIt) {
+    struct Case {
+        const char* what;
+        std::function<void(forms::MessageBox&, TRect)> input;
+        bool dismisses;
+    };
+    auto const centre = [](TRect b) { return std::pair{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}; };
+    Case const cases[] = {
+        {"Return", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Return); }, true},
+        {"Escape", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Escape); }, true},
+        {"another key", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Other); }, false},
+        {"the window's close", [](forms::MessageBox& b, TRect) { b.close(); }, true},
+        {"a click on the button",
+         [&](forms::MessageBox& b, TRect r) {
+             auto [x, y] = centre(r);
+             b.mouse_down(x, y, true);
+             b.mouse_up(x, y, true);
+         },
+         true},
+        {"a click on the button's first and last pixels",
+         [](forms::MessageBox& b, TRect r) {
+             b.mouse_down(r.Left, r.Top, true);
+             b.mouse_up(r.Right - 1, r.Bottom - 1, true);
+         },
+         true},
+        {"pressed on the button, released off it",
+         [&](forms::MessageBox& b, TRect r) {
+             auto [x, y] = centre(r);
+             b.mouse_down(x, y, true);
+             b.mouse_up(r.Right, y, true);
+         },
+         false},
+        {"pressed off the button, released on it",
+         [&](forms::MessageBox& b, TRect r) {
+             auto [x, y] = centre(r);
+             b.mouse_down(x, r.Top - 1, true);
+             b.mouse_up(x, y, true);
+         },
+         false},
+        {"a release alone on the button",
+         [&](forms::MessageBox& b, TRect r) {
+             auto [x, y] = centre(r);
+             b.mouse_up(x, y, true);
+         },
+         false},
+        {"another mouse button",
+         [&](forms::MessageBox& b, TRect r) {
+             auto [x, y] = centre(r);
+             b.mouse_down(x, y, false);
+             b.mouse_up(x, y, false);
+         },
+         false},
+        {"a click off the button",
+         [](forms::MessageBox& b, TRect) { b.mouse_down(1, 1, true), b.mouse_up(1, 1, true); }, false},
+    };
+    for (auto const& c : cases) {
+        forms::MessageBox box("text", 1);
+        c.input(box, box.layout().button);
+        EXPECT_EQ(box.dismissed(), c.dismisses) << c.what;
+    }
+}
+
+TEST(MessageBoxBehaviour, TheButtonShowsPressedWhileHeldAndEachChangeAsksForOnePaint) {
+    forms::MessageBox box("text", 2);
+    TRect const b = box.layout().button;
+    auto const pixels = [&] { return pixels_of(box.bitmap()); };
+    EXPECT_TRUE(box.take_paint());  // its first paint
+    EXPECT_FALSE(box.take_paint());
+    auto const up = pixels();
+    box.mouse_down(b.Left + 2, b.Top + 2, true);
+    EXPECT_TRUE(box.take_paint());
+    auto const down = pixels();
+    EXPECT_NE(down, up);
+    // A press elsewhere changes nothing while it is held.
+    box.mouse_down(1, 1, true);
+    EXPECT_FALSE(box.take_paint());
+    // Released off the button: up again, as first drawn, and not dismissed.
+    box.mouse_up(0, 0, true);
+    EXPECT_TRUE(box.take_paint());
+    EXPECT_EQ(pixels(), up);
+    EXPECT_FALSE(box.dismissed());
+    // Only pixels inside the button change.
+    for (int y = 0; y < box.layout().height; ++y) {
+        for (int x = 0; x < box.layout().width; ++x) {
+            auto const i = static_cast<std::size_t>(y) * static_cast<std::size_t>(box.layout().width) +
+                           static_cast<std::size_t>(x);
+            if (!b.contains(x, y)) {
+                ASSERT_EQ(down[i], up[i]) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(MessageBoxBehaviour, ItsSceneShowsTheBitmapAtTheTopLeftOnTheFace) {
+    forms::MessageBox const box("text", 1);
+    forms::Scene const fits = box.scene(box.layout().width, box.layout().height);
+    EXPECT_EQ(fits.picture.pixels, box.bitmap().view().pixels);
+    EXPECT_EQ(fits.shown, (TRect{0, 0, box.layout().width, box.layout().height}));
+    EXPECT_EQ(fits.face, gfx::to_pixel(clBtnFace));
+    // A window made larger or smaller than asked shows the face around it, or a part of it.
+    EXPECT_EQ(box.scene(1000, 1000).shown, (TRect{0, 0, box.layout().width, box.layout().height}));
+    EXPECT_EQ(box.scene(50, 20).shown, (TRect{0, 0, 50, 20}));
+}

@@ -1,0 +1,194 @@
+// The message box's layout, drawing and dismiss rules.
+#include "ui/forms/message_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "ui/gfx/embedded_fonts.h"
+
+namespace forms {
+
+namespace {
+
+// The design, in design pixels.
+constexpr double font_height = 13;
+constexpr double margin = 16;
+constexpr double button_width = 80;
+constexpr double button_height = 26;
+constexpr double min_width = 240;
+constexpr double max_text_width = 576;  // 96 columns of the 6-pixel font
+constexpr int tab_columns = 8;
+constexpr char ellipsis[] = "\u2026";
+constexpr TColor pressed_face = static_cast<TColor>(0xC8C8C8);
+
+// A design length in device pixels: rounded, and never below one pixel.
+int scaled(double design, double scale) {
+    return std::max(1, static_cast<int>(std::lround(design * scale)));
+}
+
+// `line` with its tabs expanded, as a list of code points, each its bytes in `line`.
+std::vector<std::string> cells_of(std::string_view line) {
+    std::vector<std::string> cells;
+    while (!line.empty()) {
+        std::string_view rest = line;
+        char32_t const c = gfx::next_code_point(rest);
+        std::string_view const bytes = line.substr(0, line.size() - rest.size());
+        line = rest;
+        if (c == U'\t') {
+            do
+                cells.emplace_back(" ");
+            while (cells.size() % tab_columns != 0);
+        } else {
+            cells.emplace_back(bytes);
+        }
+    }
+    return cells;
+}
+
+std::string joined(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last) {
+    std::string s;
+    for (; first != last; ++first)
+        s += *first;
+    return s;
+}
+
+// One paragraph wrapped to `columns`: at the last space that fits, else inside the word.
+// The space a line breaks at is dropped.
+void wrap(std::string_view paragraph, int columns, std::vector<std::string>& lines) {
+    std::vector<std::string> const cells = cells_of(paragraph);
+    auto const n = static_cast<std::ptrdiff_t>(columns);
+    auto at = cells.begin();
+    while (cells.end() - at > n) {
+        auto end = at + n;
+        auto space = end;
+        while (space != at && *space != " ")
+            --space;
+        if (space != at)
+            end = space;
+        lines.push_back(joined(at, end));
+        at = end;
+        if (*at == " ")
+            ++at;
+    }
+    lines.push_back(joined(at, cells.end()));
+}
+
+}  // namespace
+
+MessageLayout lay_out_message(std::string_view text, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    MessageLayout l;
+    // The font no taller than the design's, scaled: 9x18 at 1.5, 10x20 (the largest) from 2 on.
+    l.font = &gfx::embedded_font(static_cast<int>(std::floor(font_height * scale)));
+    l.columns = std::max(1, scaled(max_text_width, scale) / l.font->width);
+    for (;;) {
+        auto const nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        wrap(line, l.columns, l.lines);
+        if (nl == std::string_view::npos)
+            break;
+        text.remove_prefix(nl + 1);
+    }
+    if (l.lines.size() > MessageLayout::max_lines) {
+        l.lines.resize(MessageLayout::max_lines);
+        l.lines.back() = ellipsis;
+    }
+
+    int longest = 0;
+    for (auto const& line : l.lines)
+        longest = std::max(longest, gfx::code_points(line));
+    int const m = scaled(margin, scale);
+    int const bw = scaled(button_width, scale);
+    int const bh = scaled(button_height, scale);
+    l.width = std::max(longest * l.font->width + 2 * m, scaled(min_width, scale));
+    l.height = m + static_cast<int>(l.lines.size()) * l.font->height + m + bh + m;
+    l.text_left = m;
+    l.text_top = m;
+    int const bx = (l.width - bw) / 2;
+    int const by = l.height - m - bh;
+    l.button = {bx, by, bx + bw, by + bh};
+    l.border = scaled(1, scale);
+    return l;
+}
+
+void paint_message(TCanvas& canvas, const MessageLayout& l, bool pressed) {
+    canvas.Brush->Color = clBtnFace;
+    canvas.FillRect({0, 0, l.width, l.height});
+    canvas.Font->Face = l.font;
+    canvas.Font->Color = clWindowText;
+    for (std::size_t i = 0; i < l.lines.size(); ++i)
+        canvas.TextOut(l.text_left, l.text_top + static_cast<int>(i) * l.font->height, l.lines[i]);
+
+    // The button: a frame, its face inside, and the label centred; pressed, the face darkens
+    // and the label moves by the frame's width, down and to the right.
+    TRect const b = l.button;
+    int const t = l.border;
+    canvas.Brush->Color = clWindowText;
+    canvas.FillRect(b);
+    canvas.Brush->Color = pressed ? pressed_face : clBtnFace;
+    canvas.FillRect({b.Left + t, b.Top + t, b.Right - t, b.Bottom - t});
+    constexpr std::string_view label = "OK";
+    int const shift = pressed ? t : 0;
+    canvas.TextOut(b.Left + (b.Right - b.Left - canvas.TextWidth(label)) / 2 + shift,
+                   b.Top + (b.Bottom - b.Top - canvas.TextHeight()) / 2 + shift, label);
+}
+
+TBitmap render_message(std::string_view text, double scale) {
+    MessageLayout const l = lay_out_message(text, scale);
+    TBitmap bitmap(l.width, l.height);
+    TCanvas canvas(bitmap);
+    paint_message(canvas, l, false);
+    return bitmap;
+}
+
+MessageBox::MessageBox(std::string_view text, double scale)
+    : m_layout(lay_out_message(text, scale)), m_bitmap(m_layout.width, m_layout.height) {
+    paint_message(m_canvas, m_layout, false);
+}
+
+void MessageBox::set_pressed(bool pressed) {
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    paint_message(m_canvas, m_layout, pressed);
+    m_dirty = true;
+}
+
+void MessageBox::mouse_down(int x, int y, bool left) {
+    if (left && m_layout.button.contains(x, y))
+        set_pressed(true);
+}
+
+void MessageBox::mouse_up(int x, int y, bool left) {
+    if (!left || !m_pressed)
+        return;
+    set_pressed(false);
+    if (m_layout.button.contains(x, y))
+        m_dismissed = true;
+}
+
+void MessageBox::key(Key key) {
+    if (key == Key::Return || key == Key::Escape)
+        m_dismissed = true;
+}
+
+bool MessageBox::take_paint() {
+    return std::exchange(m_dirty, false);
+}
+
+Scene MessageBox::scene(int width, int height) const {
+    Scene s;
+    s.width = width;
+    s.height = height;
+    s.face = gfx::to_pixel(clBtnFace);
+    s.picture = m_bitmap.view();
+    s.shown = TRect{0, 0, m_layout.width, m_layout.height}.intersect({0, 0, width, height});
+    return s;
+}
+
+}  // namespace forms

@@ -1,0 +1,83 @@
+// The error message box of ours: its text and an OK button, laid out by our code and drawn
+// with TCanvas into a bitmap, and the rules that dismiss it. Knows no window system: a
+// backend opens a window for it and hands it events; the tests render it headless.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/forms/backend.h"
+#include "ui/gfx/canvas.h"
+#include "ui/gfx/font.h"
+#include "ui/gfx/rect.h"
+
+namespace forms {
+
+// Where everything of the box goes, in device pixels. `scale` is device pixels per design
+// pixel (1 on a 96 DPI screen, 1.5, 2...): it picks the font (13 design pixels high) and
+// multiplies every length of the design, rounded to whole pixels; a scale that is not a
+// positive number counts as 1.
+struct MessageLayout {
+    int width = 0;  // the box's client area
+    int height = 0;
+    const gfx::BitmapFont* font = nullptr;
+    // The text as shown: split at line breaks ("\n", "\r\n"), tabs as spaces to the next
+    // multiple of 8 columns, wrapped at spaces (or anywhere in a word longer than a line)
+    // to at most `columns` code points a line, and after max_lines lines cut off with a
+    // last line of "…". Empty text is one empty line.
+    std::vector<std::string> lines;
+    int columns = 0;
+    int text_left = 0;  // the first line's top-left pixel; lines follow font->height apart
+    int text_top = 0;
+    TRect button;
+    int border = 0;  // the button's frame, this many pixels thick
+
+    static constexpr int max_lines = 20;
+};
+
+MessageLayout lay_out_message(std::string_view text, double scale);
+
+// Paints the whole box on `canvas` (a bitmap of the layout's size): the face colour, the
+// text, the button with "OK", sunk in when `pressed`.
+void paint_message(TCanvas& canvas, const MessageLayout& layout, bool pressed);
+
+// The box as it first shows, headless: the pixels a backend shows in the box's window.
+TBitmap render_message(std::string_view text, double scale);
+
+// The keys the box answers; the others are Key::Other.
+enum class Key { Return, Escape, Other };
+
+// One box on screen: its bitmap and how input dismisses it. Return (or keypad Enter),
+// Escape, a left click on the button (pressed and released on it) and the window's close
+// dismiss it. A left press on the button shows it pressed until the release.
+class MessageBox {
+public:
+    MessageBox(std::string_view text, double scale);
+
+    [[nodiscard]] const MessageLayout& layout() const { return m_layout; }
+    [[nodiscard]] const TBitmap& bitmap() const { return m_bitmap; }
+    [[nodiscard]] bool dismissed() const { return m_dismissed; }
+
+    void mouse_down(int x, int y, bool left);
+    void mouse_up(int x, int y, bool left);
+    void key(Key key);
+    void close() { m_dismissed = true; }
+
+    // Whether the picture changed since last asked (at first: yes); clears the request.
+    bool take_paint();
+    // The box's client area as shown; `width` x `height` is the window's client size.
+    [[nodiscard]] Scene scene(int width, int height) const;
+
+private:
+    void set_pressed(bool pressed);
+
+    MessageLayout m_layout;
+    TBitmap m_bitmap;
+    TCanvas m_canvas{m_bitmap};
+    bool m_pressed = false;
+    bool m_dismissed = false;
+    bool m_dirty = true;
+};
+
+}  // namespace forms

@@ -2,13 +2,19 @@
 // window it opens, what a click draws, resizing, closing, a handler's error, the compositor
 // going away, and what the process loads. Pixels are read back from weston's output.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/e2e/expect.h"
@@ -251,6 +257,84 @@ TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
         EXPECT_EQ(out.rfind("tplot: cannot connect to Wayland display \"", 0), 0u) << c.what << ": " << out;
         std::remove(log.c_str());
     }
+}
+
+namespace {
+
+// A compositor's socket that takes connections and never answers: listening, never accepting.
+class SilentCompositor {
+public:
+    SilentCompositor() : m_dir(::testing::TempDir()), m_name("tplot-silent-" + std::to_string(::getpid())) {
+        std::string const path = m_dir + "/" + m_name;
+        ::unlink(path.c_str());
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_fd, 4) != 0)
+            throw std::runtime_error("cannot listen at " + path);
+    }
+    ~SilentCompositor() {
+        ::close(m_fd);
+        ::unlink((m_dir + "/" + m_name).c_str());
+    }
+    SilentCompositor(const SilentCompositor&) = delete;
+    SilentCompositor& operator=(const SilentCompositor&) = delete;
+
+    [[nodiscard]] std::vector<std::string> client_environment() const {
+        auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
+        env.push_back("WAYLAND_DISPLAY=" + m_name);
+        env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+        return env;
+    }
+    // A client has connected and waits for the answer that never comes.
+    [[nodiscard]] bool connected() const {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
+
+private:
+    std::string m_dir;
+    std::string m_name;
+    int m_fd = -1;
+};
+
+std::string read_log(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) {
+    SilentCompositor compositor;
+    std::string const log = ::testing::TempDir() + "tplot-silent.log";
+    Process app({TPLOT_EXE}, compositor.client_environment(), log);
+    auto const status = app.wait_exit(7s);
+    ASSERT_TRUE(status.has_value()) << "still waiting for the compositor after 7 s";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    std::string const out = read_log(log);
+    expect_one_clear_line(out);
+    EXPECT_NE(out.find("did not answer within 5 seconds"), std::string::npos) << out;
+    std::remove(log.c_str());
+}
+
+// At once: by its own loop, not by the one-second deadline that follows a stop.
+TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
+    SilentCompositor compositor;
+    std::string const log = ::testing::TempDir() + "tplot-silent-stop.log";
+    Process app({TPLOT_EXE}, compositor.client_environment(), log);
+    ASSERT_TRUE(wait_until([&] { return compositor.connected(); }));
+    ::kill(app.pid(), SIGTERM);
+    auto const status = app.wait_exit(500ms);
+    ASSERT_TRUE(status.has_value()) << "still running half a second after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(read_log(log), "");
+    std::remove(log.c_str());
 }
 
 // A click whose handler fails: a window far too large for the memory left, so the bitmap

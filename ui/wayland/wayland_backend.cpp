@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -49,6 +50,10 @@ void keep_library_message(const char* format, va_list args) {
         library_said.pop_back();
 }
 
+// How long start-up waits for the compositor's answers: a compositor that accepted the
+// connection and then says nothing would otherwise keep the program waiting for ever.
+constexpr std::chrono::seconds start_patience{5};
+
 template <typename T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
         std::uint32_t wanted) {
@@ -63,12 +68,15 @@ public:
         m_display = wl_display_connect(nullptr);
         if (m_display == nullptr) {
             std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
-            throw FatalError("cannot connect to Wayland display \"" + m_name + "\": " + why);
+            throw Unreachable("cannot connect to Wayland display \"" + m_name + "\": " + why);
         }
         m_registry = wl_display_get_registry(m_display);
         wl_registry_add_listener(m_registry, &s_registry, this);
-        // The globals, then what the seat says it has.
-        roundtrip();
+        // The globals, then what the seat says it has. A stop meanwhile leaves the backend
+        // without them: open_window and run then return at once.
+        start_roundtrip();
+        if (m_stop)
+            return;
         std::string missing;
         for (auto [have, what] :
              {std::pair{m_compositor != nullptr, "wl_compositor"}, std::pair{m_shm != nullptr, "wl_shm"},
@@ -77,7 +85,7 @@ public:
                 missing += (missing.empty() ? "" : ", ") + std::string(what);
         if (!missing.empty())
             throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
-        roundtrip();
+        start_roundtrip();
         m_buffers.emplace(m_shm);
         m_cursor.emplace(m_compositor, m_shm);
     }
@@ -118,6 +126,8 @@ public:
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
         m_width = window.client_width;
         m_height = window.client_height;
+        if (m_stop)
+            return {m_width, m_height};
         m_surface = wl_compositor_create_surface(m_compositor);
         if (m_decoration_manager == nullptr) {
             std::string why;
@@ -146,8 +156,10 @@ public:
         }
         // The first configure says the size; the window shows once a buffer follows it. A stop
         // meanwhile leaves it unshown, and run returns at once.
+        auto const until = std::chrono::steady_clock::now() + start_patience;
         while (!m_configured && !m_stop)
-            wait();
+            if (!wait(-1, until))
+                unanswered();
         m_events.clear();  // the size is returned; no Resized for it
         return {m_width, m_height};
     }
@@ -252,9 +264,26 @@ private:
         return std::nullopt;
     }
 
-    void roundtrip() {
-        if (wl_display_roundtrip(m_display) < 0)
-            lost();
+    // Waits until the compositor has answered everything sent so far, as wl_display_roundtrip
+    // does, but beside the stop signal and for start_patience at most.
+    void start_roundtrip() {
+        bool done = false;
+        static const wl_callback_listener listener = {
+            [](void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) { *static_cast<bool*>(data) = true; }};
+        wl_callback* const callback = wl_display_sync(m_display);
+        wl_callback_add_listener(callback, &listener, &done);
+        auto const until = std::chrono::steady_clock::now() + start_patience;
+        bool answered = true;
+        while (!done && !m_stop && answered)
+            answered = wait(-1, until);
+        wl_callback_destroy(callback);
+        if (!answered)
+            unanswered();
+    }
+
+    [[noreturn]] void unanswered() const {
+        throw FatalError("Wayland display \"" + m_name + "\" did not answer within " +
+                         std::to_string(start_patience.count()) + " seconds");
     }
 
     void flush() {
@@ -275,13 +304,23 @@ private:
     }
 
     // Blocks until the compositor says something, a stop is asked for, or `extra` becomes
-    // readable; hands what the compositor said to the listeners.
-    void wait(int extra = -1) {
+    // readable; hands what the compositor said to the listeners. With `until`, false once
+    // that time has passed with none of these.
+    bool wait(int extra = -1, std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) {
         while (wl_display_prepare_read(m_display) != 0)
             dispatch_pending();
         flush();
+        int timeout = -1;
+        if (until) {
+            auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
         pollfd fds[3] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}, {extra, POLLIN, 0}};
-        int const n = ::poll(fds, extra >= 0 ? 3 : 2, -1);
+        int const n = ::poll(fds, extra >= 0 ? 3 : 2, timeout);
+        if (n == 0) {
+            wl_display_cancel_read(m_display);
+            return false;
+        }
         if (n > 0 && (fds[1].revents & POLLIN) != 0)
             m_stop = true;
         if (n > 0 && (fds[0].revents & POLLIN) != 0) {
@@ -293,6 +332,7 @@ private:
                 lost(EPIPE);
         }
         dispatch_pending();
+        return true;
     }
 
     [[noreturn]] void lost(int error = 0) {

@@ -9,7 +9,8 @@
 namespace forms {
 
 // Connects to the compositor that WAYLAND_DISPLAY names (wayland-0 without it). Throws
-// FatalError when there is none, or when it lacks what a window needs.
+// Unreachable when there is none, FatalError when it lacks what a window needs or does not
+// answer.
 std::unique_ptr<Backend> make_wayland_backend();
 
 }  // namespace forms

@@ -1,6 +1,9 @@
 // The program's entry: the application over the window system, the main form, the loop.
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/process_guard.h"
@@ -13,6 +16,27 @@
 #include "app/window_system.h"
 #include "ui/wayland/wayland_backend.h"
 #include "ui/x11/x11_backend.h"
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// The backend for the window system chosen; Wayland out of reach gives way to X11 where the
+// choice allows it, with one line that says so.
+std::unique_ptr<forms::Backend> connect(const app::WindowSystemChoice& choice, std::optional<forms::Scale> scale) {
+    if (choice.system == app::WindowSystem::X11)
+        return forms::make_x11_backend(scale);
+    try {
+        return forms::make_wayland_backend();
+    } catch (const forms::Unreachable& e) {
+        if (!choice.x11_fallback)
+            throw;
+        forms::say(std::string(e.what()) + "; using X11 display \"" + std::getenv("DISPLAY") + "\" instead");
+    }
+    return forms::make_x11_backend(scale);
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char* argv[]) {
@@ -35,9 +59,7 @@ int main(int argc, char* argv[]) {
                                                       std::getenv("WAYLAND_DISPLAY"));
         if (!choice.error.empty())
             throw forms::FatalError(choice.error);
-        auto application =
-            app::start(choice.system == app::WindowSystem::Wayland ? forms::make_wayland_backend()
-                                                                   : forms::make_x11_backend(scale.scale));
+        auto application = app::start(connect(choice, scale.scale));
 #endif
         application->Run();
     } catch (const std::exception& e) {

@@ -19,7 +19,7 @@ WindowSystemChoice choose_window_system(const char* forced, const char* display,
         return {WindowSystem::X11, "TPLOT_BACKEND is \"" + std::string(f) + "\"; it can be x11 or wayland"};
     }
     if (set(wayland_display))
-        return {WindowSystem::Wayland, {}};
+        return {WindowSystem::Wayland, {}, set(display)};
     if (set(display))
         return {WindowSystem::X11, {}};
     return {WindowSystem::X11, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};

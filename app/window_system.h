@@ -11,11 +11,14 @@ enum class WindowSystem { X11, Wayland };
 struct WindowSystemChoice {
     WindowSystem system = WindowSystem::X11;
     std::string error;  // non-empty when there is nothing to choose from; then `system` means nothing
+    // Wayland chosen where DISPLAY names an X server too: should Wayland not connect (a stale
+    // WAYLAND_DISPLAY), X11 is tried, as GTK and Qt programs do.
+    bool x11_fallback = false;
 };
 
 // TPLOT_BACKEND ("x11" or "wayland") decides where it is set and not empty; otherwise the
 // display that is named (DISPLAY, WAYLAND_DISPLAY; null or empty where unset). With both,
-// Wayland: that is the session, and X11 there is a compatibility server in it.
+// Wayland: that is the session, and X11 there is a compatibility server in it, the fallback.
 WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display);
 
 }  // namespace app

@@ -249,3 +249,15 @@ TEST(Connect, FourFreeDescriptorsAreEnoughToConnectAndDraw) {
     app.process().stop();
     EXPECT_EQ(app.output(), "");
 }
+
+// A Wayland session's variables left behind in a terminal whose compositor is gone, with an
+// X server named beside them: the window opens on X11, and one line says why.
+TEST(Connect, AStaleWaylandDisplayGivesWayToX11WithOneLine) {
+    XServer x;
+    Tplot app(x, Streams::Captured, "", "", {"WAYLAND_DISPLAY=tplot-gone", "XDG_RUNTIME_DIR=" + ::testing::TempDir()});
+    EXPECT_EQ(app.click().at(26, 490), blue) << app.output();
+    std::string const out = app.output();
+    expect_one_clear_line(out);
+    EXPECT_EQ(out.rfind("tplot: cannot connect to Wayland display \"tplot-gone\"", 0), 0u) << out;
+    EXPECT_NE(out.find("using X11 display \"" + x.display() + "\" instead"), std::string::npos) << out;
+}

@@ -14,17 +14,19 @@ TEST(WindowSystem, TheOverrideFirstThenTheDisplayTheSessionNames) {
         const char* display;
         const char* wayland;
         WindowSystem expected;
+        bool fallback;  // X11 tried should Wayland not connect
     };
     Case const cases[] = {
-        {nullptr, ":0", nullptr, WindowSystem::X11},
-        {nullptr, nullptr, "wayland-0", WindowSystem::Wayland},
-        {nullptr, ":0", "wayland-0", WindowSystem::Wayland},  // a Wayland session with Xwayland in it
-        {nullptr, "", "wayland-0", WindowSystem::Wayland},
-        {nullptr, ":0", "", WindowSystem::X11},
-        {"", ":0", nullptr, WindowSystem::X11},  // empty is unset
-        {"x11", ":0", "wayland-0", WindowSystem::X11},
-        {"wayland", ":0", nullptr, WindowSystem::Wayland},
-        {"x11", nullptr, nullptr, WindowSystem::X11},  // the backend then says what is missing
+        {nullptr, ":0", nullptr, WindowSystem::X11, false},
+        {nullptr, nullptr, "wayland-0", WindowSystem::Wayland, false},
+        {nullptr, ":0", "wayland-0", WindowSystem::Wayland, true},  // a Wayland session with Xwayland in it
+        {nullptr, "", "wayland-0", WindowSystem::Wayland, false},
+        {nullptr, ":0", "", WindowSystem::X11, false},
+        {"", ":0", nullptr, WindowSystem::X11, false},  // empty is unset
+        {"x11", ":0", "wayland-0", WindowSystem::X11, false},
+        {"wayland", ":0", nullptr, WindowSystem::Wayland, false},
+        {"x11", nullptr, nullptr, WindowSystem::X11, false},           // the backend then says what is missing
+        {"wayland", ":0", "wayland-0", WindowSystem::Wayland, false},  // forced: the user's word stands
     };
     for (auto const& c : cases) {
         auto const choice = app::choose_window_system(c.forced, c.display, c.wayland);
@@ -32,6 +34,7 @@ TEST(WindowSystem, TheOverrideFirstThenTheDisplayTheSessionNames) {
         std::string const what = shown(c.forced) + " " + shown(c.display) + " " + shown(c.wayland);
         EXPECT_EQ(choice.error, "") << what;
         EXPECT_EQ(choice.system, c.expected) << what;
+        EXPECT_EQ(choice.x11_fallback, c.fallback) << what;
     }
 }
 

@@ -24,6 +24,12 @@ struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Nothing accepted the connection to the display named: nothing was shown yet, so another
+// window system may still be tried.
+struct Unreachable : FatalError {
+    using FatalError::FatalError;
+};
+
 // A failure that leaves the program running, as a value: which operation failed, and the
 // system's reason in its own words. What the user reads is composed above the seam, once
 // per kind (ui/forms/words.h), never by a backend.

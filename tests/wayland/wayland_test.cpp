@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -156,6 +157,20 @@ TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
     weston.command("close");
     expect_exit(app.process(), 0, "closed");
     EXPECT_EQ(app.output(), "");
+}
+
+// libdecor installed without its plugin: it would draw nothing and say so itself.
+TEST(Wayland, WithoutLibdecorsPluginOneLineOfOursSaysSoAndTheWindowStillWorks) {
+    XServer x;
+    Weston weston(x);
+    std::string const empty = ::testing::TempDir() + "tplot-no-plugins";
+    std::filesystem::create_directories(empty);
+    WaylandTplot app(weston, {"LIBDECOR_PLUGIN_DIR=" + empty});
+    std::string const out = app.output();
+    expect_one_clear_line(out);
+    EXPECT_EQ(out,
+              "tplot: loading libdecor failed: it finds no plugin in " + empty + "; the window has no title bar\n");
+    EXPECT_EQ(app.click().at(26, 490), blue);
 }
 
 // libdecor's buttons: close, maximise, minimise from the right, 32 pixels apart, in the

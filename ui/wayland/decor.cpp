@@ -5,6 +5,10 @@
 #include <dlfcn.h>
 #include <libdecor.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 namespace forms::wayland {
 
 struct Decor::Library {
@@ -54,6 +58,29 @@ Decor::Library& lib_of(libdecor_frame* /*frame*/, void* data) {
     return *static_cast<Decor::Library*>(data);
 }
 
+// Where libdecor looks for its plugins: LIBDECOR_PLUGIN_DIR, else libdecor/plugins-1 beside
+// the library itself (`symbol` is one of its functions), as it is installed.
+std::string plugin_dir(void* symbol) {
+    if (char const* dir = std::getenv("LIBDECOR_PLUGIN_DIR"); dir != nullptr && *dir != 0)
+        return dir;
+    Dl_info info{};
+    if (::dladdr(symbol, &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return std::filesystem::path(info.dli_fname).parent_path() / "libdecor" / "plugins-1";
+}
+
+// Whether `dir` holds a shared object, which is what libdecor loads as a plugin. Where the
+// directory cannot be told, libdecor is left to look for itself.
+bool has_plugin(const std::string& dir) {
+    if (dir.empty())
+        return true;
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.path().extension() == ".so")
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Decor> Decor::load(wl_display* display, std::string& why) {
@@ -73,6 +100,13 @@ std::unique_ptr<Decor> Decor::load(wl_display* display, std::string& why) {
           l.find(l.state_new, "libdecor_state_new") && l.find(l.state_free, "libdecor_state_free") &&
           l.find(l.content_size, "libdecor_configuration_get_content_size"))) {
         why = "libdecor-0.so.0 lacks a function this program uses";
+        return nullptr;
+    }
+    // Without a plugin libdecor draws nothing and says so on stderr itself: found missing
+    // here, it is said in our words instead, and the window goes on without libdecor.
+    std::string const plugins = plugin_dir(reinterpret_cast<void*>(l.new_));
+    if (!has_plugin(plugins)) {
+        why = "it finds no plugin in " + plugins;
         return nullptr;
     }
     // libdecor hands its context, not our data, to this one; there is one context.

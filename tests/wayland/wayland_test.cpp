@@ -364,46 +364,6 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
         << app.output();
 }
 
-// The serials of the configures the protocol log shows received, and of those acknowledged.
-std::pair<std::vector<std::string>, std::set<std::string>> configures(const std::string& log) {
-    std::pair<std::vector<std::string>, std::set<std::string>> out;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        auto const at = line.find("xdg_surface@");
-        auto const open = line.find('(', at);
-        if (at == std::string::npos || open == std::string::npos)
-            continue;
-        std::string const serial = line.substr(open + 1, line.find(')', open) - open - 1);
-        if (line.find(".ack_configure(", at) != std::string::npos)
-            out.second.insert(serial);
-        else if (line.find(".configure(", at) != std::string::npos)
-            out.first.push_back(serial);
-    }
-    return out;
-}
-
-// A size whose buffer cannot be had: the configure that asked for it is acknowledged even
-// so, and the window goes on showing the picture it had.
-TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePicture) {
-    if (sanitized)
-        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    XServer x;
-    Weston weston(x, true);
-    WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
-    Image const drawn = app.click();
-    ASSERT_EQ(drawn.at(26, 490), blue);
-    app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
-    weston.command("size 20000 20000");
-    ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; }));
-    // Whatever the log shows by the time the program is idle again.
-    ASSERT_TRUE(wait_until([&] {
-        auto const [received, acknowledged] = configures(app.output());
-        return !received.empty() && acknowledged.count(received.back()) == 1;
-    })) << "configure "
-        << configures(app.output()).first.back() << " is not acknowledged";
-    EXPECT_EQ(weston.capture(WaylandTplot::left, WaylandTplot::top, drawn.width, drawn.height), drawn);
-}
-
 bool dialog_shown(Weston& weston) {
     return std::ranges::any_of(weston.toplevels(),
                                [](const Weston::View& v) { return v.app_id == "zenity" && v.title == "tplot"; });

@@ -247,14 +247,8 @@ private:
         // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
         for (;;) {
             auto taken = m_buffers->take(scene.width, scene.height);
-            if (auto* f = std::get_if<Failure>(&taken)) {
-                // The configure is answered all the same, with no new buffer: the window keeps
-                // showing its last picture, and the next change paints again rather than
-                // every wake-up until then.
-                m_stale = false;
-                commit();
+            if (auto* f = std::get_if<Failure>(&taken))
                 return std::move(*f);
-            }
             if ((b = std::get<wayland::Buffers::Buffer*>(taken)) != nullptr)
                 break;
             wait();

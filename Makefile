@@ -1,7 +1,7 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
-        screenshot deb test-deb windows test-windows screenshot-windows
+        screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web
 
 all: build
 
@@ -38,17 +38,17 @@ uninstall:
 # Our own sources: what lint checks and format rewrites.
 SOURCES = $$(git ls-files '*.cpp' '*.h')
 
-# Code only the Windows build compiles: formatted like the rest, but not in the Linux build's
-# compile commands that clang-tidy reads.
-WINDOWS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
-               ':!tests/windows/resources_test.cpp'
+# Code only the Windows or the web build compiles: formatted like the rest, but not in the
+# Linux build's compile commands that clang-tidy reads.
+OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
+                    ':!tests/windows/resources_test.cpp' ':!ui/web'
 
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-lint
 	cmake --preset clang
 	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)
-	git ls-files '*.cpp' $(WINDOWS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
+	git ls-files '*.cpp' $(OTHER_BUILDS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
 
 format: setup-format
@@ -77,6 +77,20 @@ test-asan test-asan-clang: test-%:
 screenshot: build-tests
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
 	convert build/screenshot.ppm -strip docs/screenshot.png
+
+# The page: build/web holds index.html, tplot.js and tplot.wasm, compiled by Emscripten in
+# build/wasm. A static directory: serve it from anywhere, or open it through run-web.
+web: setup-web
+	cmake --preset web
+	cmake --build --preset web -j
+
+# Serves build/web on 127.0.0.1 (port 8000, or any free one) and opens it where a browser is found.
+run-web: web
+	python3 scripts/serve_web.py build/web
+
+# docs/screenshot-web.png: the page after a click, as the browser test takes it.
+screenshot-web: build-tests web
+	TPLOT_WEB_SCREENSHOT=$(CURDIR)/docs/screenshot-web.png ctest --preset release -R '^web.ratio1$$'
 
 # Benchmarks against their floors, on a private Xvfb; not part of test. The table goes to
 # build/bench/performance.md, and the exit status is 1 when a target is missed; bench-doc then

@@ -10,7 +10,9 @@
 #include "app/program.h"
 #include "app/scale_override.h"
 #include "ui/forms/words.h"
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+#include "ui/web/web_backend.h"
+#elif defined(_WIN32)
 #include "ui/win32/win32_backend.h"
 #else
 #include "app/window_system.h"
@@ -18,7 +20,7 @@
 #include "ui/x11/x11_backend.h"
 #endif
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 namespace {
 
 // The backend for the window system chosen; Wayland out of reach gives way to X11 where the
@@ -52,7 +54,10 @@ int main(int argc, char* argv[]) {
     if (!scale.warning.empty())
         forms::say(scale.warning);
     try {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+        // Run hands the loop to the browser and never returns.
+        auto application = app::start(forms::make_web_backend());
+#elif defined(_WIN32)
         auto application = app::start(forms::make_win32_backend());
 #else
         auto const choice = app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),

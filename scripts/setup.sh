@@ -18,6 +18,12 @@ test_tools=(libgtest-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-x
             appstream)
 # The benchmarks' libraries, and the servers they measure on.
 bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev xvfb weston libweston-10-dev)
+# Debian's Emscripten brings its own clang, binaryen and node.
+web_tools=(emscripten)
+# The browser tests: chromium, driven by puppeteer-core from npm; Debian's npm unless node
+# came with one of its own.
+browser_tools=(chromium)
+command -v npm >/dev/null || browser_tools+=(npm)
 # googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.
 mingw=(g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32)
 wine=(googletest wine wine64 wine32:i386)
@@ -26,7 +32,9 @@ wine=(googletest wine wine64 wine32:i386)
 # one more line here.
 declare -A lists=(
     [build]="${compiler[*]} ${libraries[*]}"                   # make, run, install, uninstall
-    [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]}"   # test, test-asan, screenshot
+    # test, test-asan, screenshot, screenshot-web: make test builds the page and tests it too.
+    [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
+    [web]="cmake make ${web_tools[*]}"                         # web, run-web
     # The clang build that lint reads compiles the benchmarks too.
     [clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]}"
     [lint]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]} clang-format clang-tidy"

@@ -34,7 +34,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool is_name(std::string_view s) {
-    return !s.empty() && is_name_start(s[0]) && std::ranges::all_of(s, is_name_char);
+    return !s.empty() && is_name_start(s[0]) && std::all_of(s.begin(), s.end(), is_name_char);
 }
 
 [[noreturn]] void fail(int line, const std::string& what) {

@@ -35,9 +35,10 @@ void PixelView::fill(TRect r, Pixel p) const {
         while (q < end && reinterpret_cast<std::uintptr_t>(q) % 16 != 0)
             *q++ = p;
         // A row that ends before the next 16-byte boundary leaves q at its end, off the
-        // grid: only a q short of the end is known to be aligned.
+        // grid: only a q short of the end is known to be aligned. (The builtin, since the web
+        // build's C++ library has no std::assume_aligned.)
         if (q < end)
-            std::fill(std::assume_aligned<16>(q), end, p);
+            std::fill(static_cast<Pixel*>(__builtin_assume_aligned(q, 16)), end, p);
     }
 }
 

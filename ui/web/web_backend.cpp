@@ -1,0 +1,241 @@
+// The browser backend: presses and releases from Emscripten's mouse callbacks, sizes from a
+// ResizeObserver, the scene put on the canvas in an animation frame, the <dialog> box.
+#include "ui/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The page's side: ui/web/page.js.
+extern "C" {
+int tplot_page_open(const char* caption, double* out);
+void tplot_page_observe_size();
+void tplot_page_size(int width, int height);
+void tplot_page_fill(int left, int top, int width, int height, int rgb);
+void tplot_page_put(const std::uint32_t* pixels, int width, int height, int left, int top);
+void tplot_page_icon(const std::uint32_t* pixels, int width, int height);
+int tplot_page_system_colour(const char* name);
+int tplot_page_show_message(const char* title, const char* text);
+}
+
+namespace forms {
+
+namespace {
+
+// Our 0xAARRGGBB pixels of `area` in `view` as the canvas's bytes R, G, B, A: 0xAABBGGRR in
+// the little-endian memory the page reads.
+void to_rgba(const gfx::PixelView& view, TRect area, std::vector<std::uint32_t>& out) {
+    int const w = area.Right - area.Left;
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(area.Bottom - area.Top));
+    std::uint32_t* o = out.data();
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        gfx::Pixel const* p = view.row(y) + area.Left;
+        for (int x = 0; x < w; ++x) {
+            gfx::Pixel const v = p[x];
+            *o++ = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+}
+
+struct CssColour {
+    TColor colour;
+    char const* name;
+};
+constexpr std::array<CssColour, 2> css_colours{{{clBtnFace, "ButtonFace"}, {clWindowText, "CanvasText"}}};
+
+class WebBackend final : public Backend {
+public:
+    WebBackend() { the_backend = this; }
+    ~WebBackend() override { the_backend = nullptr; }
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    Size open_window(const WindowDesign& window) override {
+        std::array<double, 4> box{};
+        if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
+            throw FatalError("the page has no canvas (#canvas)");
+        m_size = {static_cast<int>(box[0]), static_cast<int>(box[1])};
+        m_css_width = box[2];
+        m_css_height = box[3];
+        if (window.icon.pixels != nullptr) {
+            std::vector<std::uint32_t> icon;
+            to_rgba(window.icon, window.icon.bounds(), icon);
+            tplot_page_icon(icon.data(), window.icon.width, window.icon.height);
+        }
+        return m_size;
+    }
+
+    // Registers the callbacks, asks for the first frame and unwinds the stack with the
+    // runtime kept alive: from here the browser runs the loop, calling back into this object
+    // and the Host, which therefore live on the heap, never on the stack being unwound.
+    void run(Host& host) override {
+        m_host = &host;
+        emscripten_set_mousedown_callback("#canvas", this, EM_TRUE, on_mouse);
+        // On the window, so that a release outside the canvas ends the press there too.
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, on_mouse);
+        tplot_page_observe_size();
+        m_unshown = true;
+        request_frame();
+        emscripten_exit_with_live_runtime();
+    }
+
+    // Returns at once: the browser cannot block in a callback, and the dialog is modal in the
+    // page, so the canvas takes no clicks until it closes. Frames, sizes and the Host's
+    // paints go on meanwhile.
+    bool show_message(std::string_view title, std::string_view text) override {
+        if (tplot_page_show_message(std::string(title).c_str(), std::string(text).c_str()) == 0)
+            return false;
+        m_message_open = true;
+        return true;
+    }
+
+    // The browser does not say: a bitmap it cannot grow the heap for fails as it is made.
+    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override { return std::nullopt; }
+
+    // The CSS system colours of the same meaning, as the page computes them: each asked of
+    // the page once, since the Host asks at every scene.
+    [[nodiscard]] std::optional<gfx::Pixel> system_colour(TColor colour) const override {
+        for (std::size_t i = 0; i < css_colours.size(); ++i) {
+            if (css_colours[i].colour != colour)
+                continue;
+            if (!m_colours[i]) {
+                int const rgb = tplot_page_system_colour(css_colours[i].name);
+                m_colours[i] = rgb < 0 ? std::nullopt : std::optional(0xFF000000u | static_cast<gfx::Pixel>(rgb));
+            }
+            return *m_colours[i];
+        }
+        return std::nullopt;
+    }
+
+    static void resized(int width, int height, double css_width, double css_height) {
+        WebBackend* const self = the_backend;
+        if (self == nullptr || self->m_host == nullptr)
+            return;
+        self->m_css_width = css_width;
+        self->m_css_height = css_height;
+        if (Size{width, height} == self->m_size)
+            return;
+        self->m_size = {width, height};
+        // The canvas takes the size when the frame paints it: resizing it now would clear it
+        // until then.
+        self->m_unshown = true;
+        self->m_host->handle(Resized{width, height});
+        self->end_event();
+    }
+
+    static void message_closed() {
+        if (the_backend != nullptr)
+            the_backend->m_message_open = false;
+    }
+
+private:
+    static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* data) {
+        auto* const self = static_cast<WebBackend*>(data);
+        if (self->m_message_open)
+            return EM_FALSE;
+        // The canvas fills the viewport from its top-left corner: client coordinates are the
+        // canvas's, in CSS pixels, scaled here to its device pixels.
+        int const x = self->to_device(e->clientX, self->m_css_width, self->m_size.width);
+        int const y = self->to_device(e->clientY, self->m_css_height, self->m_size.height);
+        Button const button = e->button == 0 ? Button::Left : Button::Other;
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+            self->m_host->handle(MouseDown{x, y, button});
+        else
+            self->m_host->handle(MouseUp{x, y, button});
+        self->end_event();
+        return EM_FALSE;
+    }
+
+    static int to_device(long css, double css_extent, int device_extent) {
+        if (css_extent <= 0)
+            return static_cast<int>(css);
+        return static_cast<int>(std::floor(static_cast<double>(css) * device_extent / css_extent));
+    }
+
+    // Each callback is a burst of its own: the Host is asked after it whether the picture
+    // changed, and what it reports waits for the next frame, however many bursts come first.
+    void end_event() {
+        if (m_host->take_paint())
+            m_unshown = true;
+        if (m_unshown)
+            request_frame();
+    }
+
+    void request_frame() {
+        if (m_frame_requested)
+            return;
+        m_frame_requested = true;
+        emscripten_request_animation_frame(on_frame, this);
+    }
+
+    // The frame is where the bursts since the last one end: the canvas lacks the Host's
+    // picture, so end_burst shows the scene whatever take_paint says now. One-shot: nothing
+    // is asked for again until something changes, so an idle page runs no callback at all.
+    static EM_BOOL on_frame(double /*time*/, void* data) {
+        auto* const self = static_cast<WebBackend*>(data);
+        self->m_frame_requested = false;
+        bool const unshown = std::exchange(self->m_unshown, false);
+        end_burst(*self->m_host, unshown, [self](const Scene& scene, bool /*whole*/) { return self->present(scene); });
+        return EM_FALSE;
+    }
+
+    // The face by fills, the picture by one putImageData: the canvas is the client area.
+    Outcome present(const Scene& scene) {
+        tplot_page_size(scene.width, scene.height);
+        Scene::Parts const parts = scene.parts({0, 0, scene.width, scene.height});
+        int const face = static_cast<int>(scene.face & 0xFFFFFFu);
+        for (int i = 0; i < parts.faces; ++i) {
+            TRect const& r = parts.face[static_cast<std::size_t>(i)];
+            tplot_page_fill(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, face);
+        }
+        TRect const& p = parts.picture;
+        if (p.empty())
+            return std::nullopt;
+        try {
+            to_rgba(scene.picture, {p.Left - scene.left, p.Top - scene.top, p.Right - scene.left, p.Bottom - scene.top},
+                    m_rgba);
+        } catch (const std::bad_alloc&) {
+            return Failure{Failure::Kind::ShowWindow, "no memory for the canvas's copy of the picture"};
+        }
+        tplot_page_put(m_rgba.data(), p.Right - p.Left, p.Bottom - p.Top, p.Left, p.Top);
+        return std::nullopt;
+    }
+
+    static inline WebBackend* the_backend = nullptr;  // the one page's, for the page's calls
+
+    Host* m_host = nullptr;
+    Size m_size;             // the canvas's, in device pixels
+    double m_css_width = 0;  // and in CSS pixels, which mouse events use
+    double m_css_height = 0;
+    bool m_unshown = false;  // the canvas does not show the Host's latest scene
+    bool m_frame_requested = false;
+    bool m_message_open = false;
+    std::vector<std::uint32_t> m_rgba;  // the picture as the canvas takes it
+    // Each of css_colours as the page gave it (an empty value when it had none), once asked.
+    mutable std::array<std::optional<std::optional<gfx::Pixel>>, css_colours.size()> m_colours;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_web_backend() {
+    return std::make_unique<WebBackend>();
+}
+
+}  // namespace forms
+
+// What the page calls (ui/web/page.js).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void tplot_web_resized(int width, int height, double css_width, double css_height) {
+    forms::WebBackend::resized(width, height, css_width, css_height);
+}
+EMSCRIPTEN_KEEPALIVE void tplot_web_message_closed() {
+    forms::WebBackend::message_closed();
+}
+}

@@ -17,8 +17,8 @@ build: setup-build
 run: build
 	./build/tplot
 
-# The program with every test.
-build-tests: setup-test
+# The program with every test, and the page the browser tests load.
+build-tests: setup-test web
 	cmake --preset release
 	cmake --build --preset release -j
 

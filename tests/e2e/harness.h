@@ -64,10 +64,10 @@ struct Image {
 
 // What the program shows after this sequence, computed by the same program on the
 // scripted backend: the window starts at its designed size, each step is a resize
-// (width, height) or, for {0, 0}, a click.
+// (width, height) or, for {0, 0}, a click. `face` is the system's button face there.
 using Step = std::pair<int, int>;
 inline constexpr Step click_step{0, 0};
-Image predicted(const std::vector<Step>& steps);
+Image predicted(const std::vector<Step>& steps, Rgb face = btnface);
 
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);

@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-Image predicted(const std::vector<Step>& steps) {
+Image predicted(const std::vector<Step>& steps, Rgb face) {
     std::vector<forms::NullBackend::Burst> script;
     for (auto const& [w, h] : steps) {
         if (Step{w, h} == click_step)
@@ -19,7 +19,7 @@ Image predicted(const std::vector<Step>& steps) {
     }
     // The button face of the program under test.
     forms::NullBackend::Record record;
-    record.button_face = gfx::Pixel{0xFF000000u | btnface};
+    record.button_face = gfx::Pixel{0xFF000000u | face};
     app::start(std::make_unique<forms::NullBackend>(std::move(script), record))->Run();
     Application = nullptr;
     Form1 = nullptr;

@@ -24,9 +24,11 @@ declare -A only_in=(
     [lintian]="test-deb"
     [weston]="test clang lint asan-clang bench test-windows"
     [libgtest-dev]="test clang lint asan-clang test-windows"
+    [emscripten]="web test bench"
+    [chromium]="test bench"
 )
 declare -A every=()  # package: the targets that list it
-targets=(build test clang lint asan-clang format bench deb test-deb windows test-windows)
+targets=(build test clang lint asan-clang format bench deb test-deb windows test-windows web)
 foreign=$(dpkg --print-foreign-architectures)
 for t in "${targets[@]}"; do
     listed=$(bash "$setup" --list "$t") || { echo "setup.sh --list $t failed"; fail=1; continue; }
@@ -59,7 +61,7 @@ else
 fi
 # What the targets need most surely is there.
 for want in "test xvfb" "lint clang-tidy" "bench libbenchmark-dev" "windows g++-mingw-w64-x86-64-win32" \
-    "test-windows wine" "build libxcb1-dev"; do
+    "test-windows wine" "build libxcb1-dev" "web emscripten" "test chromium"; do
     listed=$(bash "$setup" --list "${want% *}")
     grep -qxF -- "${want#* }" <<<"$listed" || { echo "${want% *} does not install ${want#* }"; fail=1; }
 done

@@ -29,7 +29,7 @@ std::unique_ptr<forms::Backend> connect(const app::WindowSystemChoice& choice, s
     if (choice.system == app::WindowSystem::X11)
         return forms::make_x11_backend(scale);
     try {
-        return forms::make_wayland_backend();
+        return forms::make_wayland_backend(scale);
     } catch (const forms::Unreachable& e) {
         if (!choice.x11_fallback)
             throw;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -56,12 +55,6 @@ std::vector<std::uint32_t> cardinals(Display* d, Window w, const char* name, lon
     return out;
 }
 
-std::string temp_path(const std::string& what) {
-    static std::atomic<int> n{0};
-    char const* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/tplot-e2e-" + std::to_string(::getpid()) + "-" +
-           std::to_string(n++) + "-" + what;
-}
 }  // namespace
 
 std::string unserved_display() {
@@ -360,7 +353,7 @@ void XServer::resize(WindowId w, int width, int height) {
 }
 
 void XServer::merge_resources(const std::string& lines) {
-    std::string const path = temp_path("resources");
+    std::string const path = unique_path("resources");
     std::ofstream(path) << lines << "\n";
     auto env = inherited_environment({"DISPLAY"});
     env.push_back("DISPLAY=" + m_display);
@@ -474,7 +467,7 @@ std::vector<std::string> tplot_environment(const std::string& display, const std
 }  // namespace
 
 std::string Tplot::next_output_path() {
-    return temp_path("tplot.log");
+    return unique_path("tplot.log");
 }
 
 Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const std::string& limits,
@@ -484,8 +477,8 @@ Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const
     std::vector<std::string> argv{TPLOT_EXE};
     if (!limits.empty())
         argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", TPLOT_EXE};
-    m_process = std::make_unique<Process>(argv, tplot_environment(display.empty() ? server.display() : display, extra_env),
-                                          m_output_path, -1, streams);
+    m_process = std::make_unique<Process>(
+        argv, tplot_environment(display.empty() ? server.display() : display, extra_env), m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)
             m_window = m_server->find_window(title, m_process->pid());

@@ -264,4 +264,12 @@ std::string unserved_display();
 // The environment of the test, for a child that should see it.
 std::vector<std::string> inherited_environment(const std::vector<std::string>& drop = {});
 
+// The whole file as text; "" where it cannot be read.
+std::string read_file(const std::string& path);
+// A new directory under TMPDIR (or /tmp) named for `what`, of mode 0700, as a runtime
+// directory must be. Throws if it cannot be made.
+std::string private_dir(const std::string& what);
+// A path under TMPDIR (or /tmp) named for `what` that no other call of this process returns.
+std::string unique_path(const std::string& what);
+
 }  // namespace e2e

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,6 +27,32 @@ namespace {
 }
 
 }  // namespace
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+namespace {
+std::string temp_dir() {
+    char const* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != 0 ? dir : "/tmp";
+}
+}  // namespace
+
+std::string private_dir(const std::string& what) {
+    std::string pattern = temp_dir() + "/tplot-" + what + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        fail("mkdtemp failed");
+    return pattern;
+}
+
+std::string unique_path(const std::string& what) {
+    static std::atomic<int> n{0};
+    return temp_dir() + "/tplot-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + "-" + what;
+}
 
 Image Image::crop(int w, int h) const {
     Image out{std::min(w, width), std::min(h, height), {}};

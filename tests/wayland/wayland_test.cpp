@@ -444,3 +444,52 @@ TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {
     EXPECT_TRUE(app.process().running());
     EXPECT_EQ(app.output(), "");
 }
+
+namespace {
+
+// weston at output scale 2 ([output] scale=2), with its own title bar or libdecor's.
+class Scaled : public ::testing::TestWithParam<bool> {
+protected:
+    XServer x;
+    Weston weston{x, GetParam(), 2};
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Wayland, Scaled, ::testing::Bool(), decoration_name);
+
+TEST_P(Scaled, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
+    WaylandTplot app{weston};
+    Weston::View const v = app.view();
+    EXPECT_EQ(v.width, 862);
+    EXPECT_EQ(v.height, 720);
+    Image const face = app.capture();
+    ASSERT_EQ(face.width, 1724);
+    ASSERT_EQ(face.height, 1440);
+    EXPECT_EQ(colours(face), std::set<Rgb>{btnface});
+
+    // The content's last device pixel still counts.
+    Image const drawn = app.click(1723, 1439);
+    EXPECT_EQ(mismatch(drawn, predicted({{1724, 1440}, click_step})), "") << app.output();
+
+    // Larger after the first click: the bitmap keeps its 1724 x 1440.
+    ASSERT_EQ(app.resize(1000, 760).width, 2000);
+    Image const larger = app.click(10, 10);
+    EXPECT_EQ(mismatch(larger, predicted({{1724, 1440}, click_step, {2000, 1520}, click_step})), "") << app.output();
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST_P(Scaled, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
+    // weston magnifies a buffer of scale 1 with a bilinear filter, so the buffer itself is
+    // not read here (the sway and X11 tests read it): the exact scale-2 picture has the
+    // plot's four colours, a magnified one blends them.
+    WaylandTplot app{weston, {"TPLOT_SCALE=1"}};
+    Weston::View const v = app.view();
+    EXPECT_EQ(v.width, 862);
+    EXPECT_EQ(v.height, 720);
+    Image const drawn = app.click(801, 601);
+    ASSERT_EQ(drawn.width, 1724);
+    EXPECT_GT(colours(drawn).size(), 4u);
+    EXPECT_NE(drawn, predicted({{1724, 1440}, click_step}));
+    EXPECT_EQ(app.output(), "");
+}

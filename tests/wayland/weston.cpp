@@ -23,13 +23,6 @@ namespace {
     throw std::runtime_error("weston harness: " + what);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 bool has_marker(const Image& img) {
     return std::find(img.pixels.begin(), img.pixels.end(), marker) != img.pixels.end();
 }
@@ -86,18 +79,15 @@ std::vector<Weston::View> parse_scene_graph(const std::string& text) {
 
 }  // namespace
 
-Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decorations(server_decorations) {
+Weston::Weston(XServer& x, bool server_decorations, int scale)
+    : m_x(x), m_server_decorations(server_decorations), m_scale(scale) {
     static std::atomic<int> n{0};
     int const id = n++;
-    char const* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tplot-weston-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)  // mode 0700, as a runtime directory must be
-        fail("mkdtemp failed");
-    m_dir = pattern;
+    m_dir = private_dir("weston");
     m_socket = "tplot-" + std::to_string(::getpid()) + "-" + std::to_string(id);
     m_control = m_dir + "/control";
     m_report = m_dir + "/report";
-    std::ofstream(m_dir + "/weston.ini") << config;
+    std::ofstream(m_dir + "/weston.ini") << config << "[output]\nname=screen0\nscale=" << scale << "\n";
     if (::mkfifo(m_control.c_str(), 0600) != 0)
         fail("mkfifo failed");
     // Read and write: the module may open it later than we do.
@@ -113,10 +103,10 @@ Weston::Weston(XServer& x, bool server_decorations) : m_x(x), m_server_decoratio
     if (server_decorations)
         env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
     m_process = std::make_unique<Process>(
-        std::vector<std::string>{WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
-                                 "--config=" + m_dir + "/weston.ini", "--debug",
-                                 std::string("--modules=") + WESTON_CONTROL, "--width=" + std::to_string(output_width),
-                                 "--height=" + std::to_string(output_height)},
+        std::vector<std::string>{
+            WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
+            "--config=" + m_dir + "/weston.ini", "--debug", std::string("--modules=") + WESTON_CONTROL,
+            "--width=" + std::to_string(output_width / scale), "--height=" + std::to_string(output_height / scale)},
         env, m_dir + "/weston.log");
     bool const up = wait_until([&] {
         if (!m_process->running())
@@ -219,10 +209,7 @@ void Weston::click(int x, int y) {
 }
 
 WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env) : m_weston(weston) {
-    static std::atomic<int> n{0};
-    char const* tmp = std::getenv("TMPDIR");
-    m_output_path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tplot-wayland-" +
-                    std::to_string(::getpid()) + "-" + std::to_string(n++) + ".log";
+    m_output_path = unique_path("wayland.log");
     // Entries of `extra_env` replace those of the same name.
     std::vector<std::string> env;
     for (auto const& e : weston.client_environment()) {
@@ -272,12 +259,13 @@ Image WaylandTplot::capture() {
     Weston::View const v = view();
     if (v.pid == 0)
         return {};
-    return m_weston.capture(v.x, v.y, v.width, v.height);
+    int const s = m_weston.scale();
+    return m_weston.capture(v.x * s, v.y * s, v.width * s, v.height * s);
 }
 
 Image WaylandTplot::click(int x, int y) {
     Image const before = capture();
-    m_weston.click(left + x, top + y);
+    m_weston.click(left * m_weston.scale() + x, top * m_weston.scale() + y);
     Image shown;
     bool const painted = wait_until([&] {
         shown = capture();
@@ -295,8 +283,8 @@ Image WaylandTplot::resize(int width, int height) {
         Weston::View const v = view();
         if (v.width != width || v.height != height)
             return false;
-        shown = m_weston.capture(v.x, v.y, width, height);
-        return shown.width == width && !has_marker(shown);
+        shown = capture();
+        return shown.width == width * m_weston.scale() && !has_marker(shown);
     });
     return painted ? shown : Image{};
 }

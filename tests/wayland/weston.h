@@ -18,13 +18,15 @@ namespace e2e {
 
 class Weston {
 public:
-    // Its output's size: room for the largest window the tests make, inside the Xvfb.
+    // Its output's size in device pixels: room for the largest window the tests make, inside the Xvfb.
     static constexpr int output_width = 2200;
     static constexpr int output_height = 1700;
 
     // Starts weston in `x` and waits until it shows its background. With
     // `server_decorations` it offers the decoration protocol, so tplot needs no libdecor.
-    explicit Weston(XServer& x, bool server_decorations = false);
+    // `scale` goes into its [output] section: the output is as many device pixels, and
+    // output_width / scale x output_height / scale logical ones.
+    explicit Weston(XServer& x, bool server_decorations = false, int scale = 1);
     ~Weston();
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
@@ -32,10 +34,11 @@ public:
     [[nodiscard]] Process& process() { return *m_process; }
     [[nodiscard]] XServer& x() { return m_x; }
     [[nodiscard]] bool server_decorations() const { return m_server_decorations; }
+    [[nodiscard]] int scale() const { return m_scale; }
     // The environment of a Wayland client of this weston: no DISPLAY.
     [[nodiscard]] std::vector<std::string> client_environment() const;
 
-    // A toplevel as the compositor's scene graph lists it; the position is its content's.
+    // A toplevel as the compositor's scene graph lists it, in logical pixels; the position is its content's.
     struct View {
         pid_t pid = 0;
         std::string title;
@@ -52,9 +55,9 @@ public:
     // When the process's window was first shown on the output, as steady_clock time; waits for it.
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_shown(pid_t pid, Ms timeout = patience);
 
-    // What weston's output shows there.
+    // What weston's output shows there, in device pixels.
     [[nodiscard]] Image capture(int x, int y, int width, int height);
-    // A click at (x, y) on the output. The module keeps weston from drawing the cursor,
+    // A click at the device pixel (x, y) of the output. The module keeps weston from drawing the cursor,
     // which would otherwise land in what the tests read back.
     void click(int x, int y);
 
@@ -64,6 +67,7 @@ private:
 
     XServer& m_x;
     bool m_server_decorations;
+    int m_scale;
     std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700
     std::string m_socket;
     std::string m_control;  // the module's FIFO
@@ -77,7 +81,7 @@ private:
 class WaylandTplot {
 public:
     static constexpr const char* title = "T(x) = x / tan(x)";
-    // Where the tests put its content, clear of the output's edges and of a title bar.
+    // Where the tests put its content, clear of the output's edges and of a title bar (logical pixels).
     static constexpr int left = 40;
     static constexpr int top = 60;
 
@@ -93,13 +97,13 @@ public:
     // Its toplevel now; pid 0 when it is not shown.
     [[nodiscard]] Weston::View view();
 
-    // The content at its current size.
+    // The content at its current size, in device pixels: its logical size times the output's scale.
     [[nodiscard]] Image capture();
-    // A click at (x, y) in the content, and what it shows once the picture changed; an
-    // empty image if it did not.
+    // A click on the device pixel (x, y) of the content, and what it shows once the picture
+    // changed; an empty image if it did not.
     Image click(int x = 10, int y = 10);
-    // Has the compositor ask for this content size; what the content shows once painted
-    // whole at that size, or an empty image.
+    // Has the compositor ask for this logical content size; what the content shows once
+    // painted whole at that size, or an empty image.
     Image resize(int width, int height);
 
 private:

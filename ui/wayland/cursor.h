@@ -18,16 +18,21 @@ public:
     Cursor& operator=(const Cursor&) = delete;
 
     // The plain arrow of the user's theme (XCURSOR_THEME, XCURSOR_SIZE; libwayland-cursor's
-    // own where there is none), set for the pointer's entry with this serial. The theme is
-    // loaded at the first entry, not at start-up. Without any image nothing is set.
-    void show(wl_pointer* pointer, std::uint32_t serial);
+    // own where there is none), set for the pointer's entry with this serial, drawn at the
+    // integer `scale` of the window's surface: the theme's size times it, shown at its size.
+    // The theme is loaded at the first entry, not at start-up, and again when the scale
+    // changed. Without any image nothing is set.
+    void show(wl_pointer* pointer, std::uint32_t serial, int scale);
 
 private:
+    // Lets go of the theme and the surface, if any.
+    void unload();
+
     wl_compositor* m_compositor;
     wl_shm* m_shm;
     wl_cursor_theme* m_theme = nullptr;
     wl_surface* m_surface = nullptr;
-    bool m_loaded = false;
+    int m_scale = 0;  // of the theme loaded; 0 before the first entry
     std::int32_t m_hotspot_x = 0;
     std::int32_t m_hotspot_y = 0;
 };

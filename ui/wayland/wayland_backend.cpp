@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "ui/wayland/cursor.h"
 #include "ui/wayland/decor.h"
 #include "ui/wayland/message_box.h"
+#include "ui/wayland/surface_scale.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -62,8 +62,9 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 
 class WaylandBackend final : public Backend {
 public:
-    WaylandBackend() : m_name(display_name()) {
+    explicit WaylandBackend(std::optional<Scale> forced) : m_name(display_name()) {
         unix_stop::install();
+        m_scale.emplace(forced);
         wl_log_set_handler_client(keep_library_message);
         m_display = wl_display_connect(nullptr);
         if (m_display == nullptr) {
@@ -98,6 +99,7 @@ public:
         if (m_xdg_surface != nullptr)
             xdg_surface_destroy(m_xdg_surface);
         m_decor.reset();
+        m_scale.reset();
         if (m_surface != nullptr)
             wl_surface_destroy(m_surface);
         m_buffers.reset();
@@ -124,11 +126,14 @@ public:
 
     Size open_window(const WindowDesign& window) override {
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
+        // The design's size is the logical one; its buffers are that times the scale.
         m_width = window.client_width;
         m_height = window.client_height;
         if (m_stop)
-            return {m_width, m_height};
+            return device_size();
         m_surface = wl_compositor_create_surface(m_compositor);
+        m_scale->follow(m_surface);
+        m_scale->changed = [this] { rescaled(); };
         if (m_decoration_manager == nullptr) {
             std::string why;
             m_decor = wayland::Decor::load(m_display, why);
@@ -161,7 +166,8 @@ public:
             if (!wait(-1, until))
                 unanswered();
         m_events.clear();  // the size is returned; no Resized for it
-        return {m_width, m_height};
+        m_device = device_size();
+        return m_device;
     }
 
     void run(Host& host) override {
@@ -209,21 +215,44 @@ public:
     }
 
 private:
-    // The size the window takes for a configure: the compositor's where it gives one.
+    // The logical size the window takes for a configure: the compositor's where it gives one.
     std::pair<int, int> configure(int width, int height) {
         int const w = width > 0 ? width : m_width;
         int const h = height > 0 ? height : m_height;
         if (w != m_width || h != m_height || !m_configured) {
-            if (m_configured)
-                m_events.emplace_back(Resized{w, h});
             m_width = w;
             m_height = h;
+            if (m_configured)
+                resized();
             m_stale = true;
         } else {
             m_commit_due = true;
         }
         m_configured = true;
         return {w, h};
+    }
+
+    // The content's size in device pixels: the logical size at the surface's scale.
+    [[nodiscard]] Size device_size() const {
+        return {scaled(m_width, m_scale->scale()), scaled(m_height, m_scale->scale())};
+    }
+
+    // The device size may have changed: the Host hears of it as of any resize.
+    void resized() {
+        Size const d = device_size();
+        if (d != m_device) {
+            m_device = d;
+            m_events.emplace_back(Resized{d.width, d.height});
+        }
+    }
+
+    // On an output of another scale (or told another by the compositor) the window keeps its
+    // logical size and takes buffers at the new scale, and the cursor follows.
+    void rescaled() {
+        if (!m_configured)
+            return;
+        resized();
+        m_stale = true;
     }
 
     void close() { m_events.emplace_back(Close{}); }
@@ -256,8 +285,9 @@ private:
                 return std::nullopt;
         }
         scene.compose(wayland::Buffers::pixels(*b));
+        m_scale->describe_buffer(m_width, m_height);
         wayland::Buffers::attach(*b, m_surface);
-        if (m_width == scene.width && m_height == scene.height)
+        if (m_device == Size{scene.width, scene.height})
             m_stale = false;
         commit();
         flush();
@@ -351,10 +381,10 @@ private:
     // Listeners: each turns what the compositor says into our state or an Event.
     static WaylandBackend& self(void* data) { return *static_cast<WaylandBackend*>(data); }
 
-    // The pointer's place in surface pixels.
+    // The pointer's place in device pixels: the compositor gives it in logical ones, in 256ths.
     void pointer_at(wl_fixed_t x, wl_fixed_t y) {
-        m_pointer_x = static_cast<int>(std::floor(wl_fixed_to_double(x)));
-        m_pointer_y = static_cast<int>(std::floor(wl_fixed_to_double(y)));
+        m_pointer_x = device_pixel(x, 256, m_scale->scale());
+        m_pointer_y = device_pixel(y, 256, m_scale->scale());
     }
 
     static const wl_registry_listener s_registry;
@@ -382,10 +412,13 @@ private:
     std::unique_ptr<wayland::Decor> m_decor;
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;
+    std::optional<wayland::SurfaceScale> m_scale;
 
-    // The client size as last configured, and what the window owes the compositor.
+    // The client size as last configured, in logical pixels, its device size as the Host has
+    // it, and what the window owes the compositor.
     int m_width = 0;
     int m_height = 0;
+    Size m_device;
     int m_proposed_width = 0;
     int m_proposed_height = 0;
     bool m_configured = false;
@@ -419,9 +452,11 @@ const wl_registry_listener WaylandBackend::s_registry = {
         } else if (i == zxdg_decoration_manager_v1_interface.name) {
             b.m_decoration_manager =
                 bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+        } else {
+            b.m_scale->bind(registry, name, i, version);
         }
     },
-    [](void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {},
+    [](void* data, wl_registry* /*registry*/, std::uint32_t name) { self(data).m_scale->forget(name); },
 };
 
 const xdg_wm_base_listener WaylandBackend::s_wm_base = {
@@ -469,7 +504,7 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
         b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
         b.pointer_at(x, y);
         if (b.m_pointer_inside)
-            b.m_cursor->show(pointer, serial);
+            b.m_cursor->show(pointer, serial, b.m_scale->integer_scale());
     },
     [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
         self(data).m_pointer_inside = false;
@@ -499,8 +534,8 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_wayland_backend() {
-    return std::make_unique<WaylandBackend>();
+std::unique_ptr<Backend> make_wayland_backend(std::optional<Scale> scale) {
+    return std::make_unique<WaylandBackend>(scale);
 }
 
 }  // namespace forms

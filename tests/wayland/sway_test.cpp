@@ -1,0 +1,104 @@
+// tplot on sway headless at output scales 2 and 1.5: the window's size, its pixels in the
+// output's device pixels against the headless prediction for the device size it got, and a
+// move between outputs of different scales. sway 1.7 offers wp_viewporter but not
+// wp_fractional_scale_v1, so at 1.5 it tells clients the integer scale 2. (A buffer of 1.5
+// times the logical size through a viewport, as TPLOT_SCALE=1.5 gives, it blends on an
+// output at 1.5 rather than showing it pixel for pixel, so no exact test is possible there.)
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/wayland/sway.h"
+
+using namespace e2e;
+
+namespace {
+
+// Large enough for the designed window at scale 2 and a resize beyond it.
+constexpr int output_width = 2400;
+constexpr int output_height = 2000;
+
+std::set<Rgb> colours(const Image& img) {
+    return {img.pixels.begin(), img.pixels.end()};
+}
+
+// The window has the designed logical size, 862 x 720, whatever its scale.
+void expect_designed_size(SwayTplot& app) {
+    auto const w = app.window();
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(w->width, 862);
+    EXPECT_EQ(w->height, 720);
+}
+
+}  // namespace
+
+TEST(Sway, AtScale2TheWindowHasTheDesignedSizeInDevicePixelsAndClicksDrawThere) {
+    Sway sway({"2"}, output_width, output_height);
+    SwayTplot app(sway);
+    expect_designed_size(app);
+    Image const face = app.capture();
+    ASSERT_EQ(face.width, 1724);
+    ASSERT_EQ(face.height, 1440);
+    EXPECT_EQ(colours(face), std::set<Rgb>{btnface});
+
+    // A click on the last device pixel still counts.
+    app.click(1723, 1439);
+    Image const expected = predicted({{1724, 1440}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+
+    // Larger after the first click: the bitmap keeps its 1724 x 1440.
+    // sway keeps a floating window's centre as it sizes it: back to the corner after.
+    std::string const self = "[pid=" + std::to_string(app.process().pid()) + "] ";
+    ASSERT_TRUE(sway.command(self + "resize set 1000 px 850 px"));
+    ASSERT_TRUE(sway.command(self + "move position 0 0"));
+    app.click(10, 10);
+    Image const larger = predicted({{1724, 1440}, click_step, {2000, 1700}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(larger), larger), "") << app.output();
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(Sway, WithTplotScale1AtScale2ItDrawsTodaysPicture) {
+    // sway magnifies a scale-1 buffer with a bilinear filter, so the buffer itself is read
+    // once the output is at scale 1.
+    Sway sway({"2"}, output_width, output_height);
+    SwayTplot app(sway, {"TPLOT_SCALE=1"});
+    expect_designed_size(app);
+    EXPECT_EQ(app.capture().width, 1724);
+    app.click(1723, 1439);
+    ASSERT_TRUE(sway.command(std::string("output ") + Sway::first_output + " scale 1"));
+    Image const expected = predicted({click_step});
+    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+}
+
+TEST(Sway, AtScale15ItDrawsAScale2BufferWhichIsExactOnceTheOutputIsAt2) {
+    // sway tells the client the integer scale 2 and shrinks its buffer on screen; the
+    // click lands on the device pixel it hits at 1.5.
+    Sway sway({"1.5"}, output_width, output_height);
+    SwayTplot app(sway);
+    expect_designed_size(app);
+    EXPECT_EQ(app.capture().width, 1293);
+    app.click(1292, 1079);
+    ASSERT_TRUE(sway.command(std::string("output ") + Sway::first_output + " scale 2"));
+    Image const expected = predicted({{1724, 1440}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+}
+
+TEST(Sway, MovedToAnOutputOfAnotherScaleTheWindowTakesItsDeviceSize) {
+    Sway sway({"1", "2"}, output_width, output_height);
+    SwayTplot app(sway);
+    std::string const self = "[pid=" + std::to_string(app.process().pid()) + "] ";
+    // Opened on the scale-1 output: 862 x 720 device pixels.
+    Image const opened = predicted({});
+    ASSERT_EQ(mismatch(app.await_picture(opened), opened), "");
+    // Moved before the first click: the bitmap the click makes has the new device size.
+    ASSERT_TRUE(sway.command(self + "move container to output " + Sway::second_output));
+    Image const face = predicted({{1724, 1440}});
+    EXPECT_EQ(mismatch(app.await_picture(face), face), "");
+    app.click(100, 100);
+    Image const drawn = predicted({{1724, 1440}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(drawn), drawn), "") << app.output();
+    // Back on the scale-1 output: 862 x 720 device pixels, the bitmap cut off there.
+    ASSERT_TRUE(sway.command(self + "move container to output " + Sway::first_output));
+    Image const back = predicted({{1724, 1440}, click_step, {862, 720}});
+    EXPECT_EQ(mismatch(app.await_picture(back), back), "") << app.output();
+}

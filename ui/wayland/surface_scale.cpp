@@ -1,0 +1,177 @@
+// The surface's scale from the outputs it is on or the compositor's preferred fractional
+// scale, and the buffer scale or viewport that goes with each buffer.
+#include "ui/wayland/surface_scale.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+
+namespace forms::wayland {
+
+struct SurfaceScale::Output {
+    SurfaceScale* owner = nullptr;
+    std::uint32_t name = 0;
+    wl_output* output = nullptr;
+    int scale = 1;
+    bool entered = false;  // the surface is on it
+};
+
+namespace {
+
+const wl_output_listener output_listener = {
+    [](void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
+       std::int32_t /*h*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
+       std::int32_t /*transform*/) {},
+    [](void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/, std::int32_t /*w*/, std::int32_t /*h*/,
+       std::int32_t /*refresh*/) {},
+    [](void* /*data*/, wl_output* /*output*/) {},
+    [](void* data, wl_output* /*output*/, std::int32_t factor) {
+        static_cast<SurfaceScale::Output*>(data)->scale = std::max(factor, 1);
+    },
+    [](void* /*data*/, wl_output* /*output*/, const char* /*name*/) {},
+    [](void* /*data*/, wl_output* /*output*/, const char* /*description*/) {},
+};
+
+}  // namespace
+
+SurfaceScale::~SurfaceScale() {
+    if (m_fractional != nullptr)
+        wp_fractional_scale_v1_destroy(m_fractional);
+    if (m_viewport != nullptr)
+        wp_viewport_destroy(m_viewport);
+    if (m_fractional_manager != nullptr)
+        wp_fractional_scale_manager_v1_destroy(m_fractional_manager);
+    if (m_viewporter != nullptr)
+        wp_viewporter_destroy(m_viewporter);
+    for (Output* o : m_outputs) {
+        wl_output_destroy(o->output);
+        delete o;
+    }
+}
+
+bool SurfaceScale::bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t version) {
+    if (interface == wl_output_interface.name) {
+        // Version 2 brings the scale; the output's other news is not ours.
+        auto* o = new Output{this, name, nullptr, 1, false};
+        o->output =
+            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
+        wl_output_add_listener(o->output, &output_listener, o);
+        m_outputs.push_back(o);
+        return true;
+    }
+    if (interface == wp_viewporter_interface.name) {
+        m_viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+        return true;
+    }
+    if (interface == wp_fractional_scale_manager_v1_interface.name) {
+        m_fractional_manager = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+        return true;
+    }
+    return false;
+}
+
+void SurfaceScale::forget(std::uint32_t name) {
+    auto const gone =
+        std::find_if(m_outputs.begin(), m_outputs.end(), [&](const Output* o) { return o->name == name; });
+    if (gone == m_outputs.end())
+        return;
+    wl_output_destroy((*gone)->output);
+    delete *gone;
+    m_outputs.erase(gone);
+    update();
+}
+
+void SurfaceScale::follow(wl_surface* surface) {
+    m_surface = surface;
+    static const wl_surface_listener surface_listener = {
+        [](void* data, wl_surface* /*surface*/, wl_output* output) {
+            static_cast<SurfaceScale*>(data)->on(output, true);
+        },
+        [](void* data, wl_surface* /*surface*/, wl_output* output) {
+            static_cast<SurfaceScale*>(data)->on(output, false);
+        },
+    };
+    wl_surface_add_listener(surface, &surface_listener, this);
+    // Only both together say a fractional scale: the viewport is what shows a buffer at it.
+    if (m_fractional_manager != nullptr && m_viewporter != nullptr && !m_forced) {
+        static const wp_fractional_scale_v1_listener fractional_listener = {
+            [](void* data, wp_fractional_scale_v1* /*fractional*/, std::uint32_t scale) {
+                auto& self = *static_cast<SurfaceScale*>(data);
+                self.m_preferred = Scale{scale, 120};
+                self.update();
+            },
+        };
+        m_fractional = wp_fractional_scale_manager_v1_get_fractional_scale(m_fractional_manager, surface);
+        wp_fractional_scale_v1_add_listener(m_fractional, &fractional_listener, this);
+    }
+    m_scale = wanted();
+}
+
+void SurfaceScale::on(wl_output* output, bool entered) {
+    for (Output* o : m_outputs)
+        if (o->output == output)
+            o->entered = entered;
+    update();
+}
+
+Scale SurfaceScale::wanted() const {
+    Scale s;
+    if (m_forced) {
+        s = *m_forced;
+    } else if (m_preferred && m_preferred->valid()) {
+        s = *m_preferred;
+    } else {
+        // The outputs the surface is on, or all of them while it is on none.
+        bool const on_any = std::any_of(m_outputs.begin(), m_outputs.end(), [](const Output* o) { return o->entered; });
+        int k = 1;
+        for (Output const* o : m_outputs)
+            if (o->entered || !on_any)
+                k = std::max(k, o->scale);
+        s = Scale{std::min(k, 8), 1};
+    }
+    if (s.numerator % s.denominator != 0 && m_viewporter == nullptr)
+        s = Scale{std::max<std::int64_t>((2 * s.numerator + s.denominator) / (2 * s.denominator), 1), 1};
+    return s;
+}
+
+void SurfaceScale::update() {
+    if (m_surface == nullptr)
+        return;
+    Scale const s = wanted();
+    if (s == m_scale)
+        return;
+    m_scale = s;
+    if (changed)
+        changed();
+}
+
+Scale SurfaceScale::scale() const {
+    return m_scale;
+}
+
+int SurfaceScale::integer_scale() const {
+    return static_cast<int>((m_scale.numerator + m_scale.denominator - 1) / m_scale.denominator);
+}
+
+void SurfaceScale::describe_buffer(int width, int height) {
+    bool const whole = m_scale.numerator % m_scale.denominator == 0;
+    int const buffer_scale = whole ? static_cast<int>(m_scale.numerator / m_scale.denominator) : 1;
+    if (buffer_scale != m_buffer_scale) {
+        wl_surface_set_buffer_scale(m_surface, buffer_scale);
+        m_buffer_scale = buffer_scale;
+    }
+    if (!whole) {
+        if (m_viewport == nullptr)
+            m_viewport = wp_viewporter_get_viewport(m_viewporter, m_surface);
+        wp_viewport_set_destination(m_viewport, width, height);
+        m_viewport_set = true;
+    } else if (m_viewport_set) {
+        wp_viewport_set_destination(m_viewport, -1, -1);
+        m_viewport_set = false;
+    }
+}
+
+}  // namespace forms::wayland

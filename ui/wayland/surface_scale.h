@@ -1,0 +1,75 @@
+// The scale of the window's surface on Wayland, and how each buffer tells the compositor so:
+// the compositor's preferred fractional scale with a viewport where it offers both
+// (wp_fractional_scale_v1, wp_viewporter), else the integer scale of the outputs the surface
+// is on (wl_surface.enter, wl_output.scale) through the buffer scale.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ui/forms/scale.h"
+
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+
+namespace forms::wayland {
+
+class SurfaceScale {
+public:
+    // With `forced` (TPLOT_SCALE) the scale is that one whatever the outputs say.
+    explicit SurfaceScale(std::optional<Scale> forced) : m_forced(forced) {}
+    ~SurfaceScale();
+    SurfaceScale(const SurfaceScale&) = delete;
+    SurfaceScale& operator=(const SurfaceScale&) = delete;
+
+    // A global the registry announces; true when it is one of ours (an output, the viewporter,
+    // the fractional-scale manager) and was bound. `forget` is its removal.
+    bool bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t version);
+    void forget(std::uint32_t name);
+
+    // Follows `surface` from now on. Before it is on any output, the scale is the largest of
+    // all outputs': the window opens sharp wherever the compositor puts it.
+    void follow(wl_surface* surface);
+    // Called whenever scale() changes after `follow`.
+    std::function<void()> changed;
+
+    // The scale buffers are drawn at now: device pixels per logical one. A fractional scale
+    // is only taken where a viewport can show it; elsewhere its nearest integer, a half up.
+    [[nodiscard]] Scale scale() const;
+    // The scale for images of a whole number of pixels (the cursor): the smallest integer
+    // not below scale().
+    [[nodiscard]] int integer_scale() const;
+
+    // Tells the compositor, for the next commit, that a buffer of the device size of
+    // `width` x `height` logical pixels shows at that logical size.
+    void describe_buffer(int width, int height);
+
+    struct Output;
+
+private:
+    [[nodiscard]] Scale wanted() const;
+    // The surface entered `output`, or left it.
+    void on(wl_output* output, bool entered);
+    void update();
+
+    std::optional<Scale> m_forced;
+    std::vector<Output*> m_outputs;
+    wp_viewporter* m_viewporter = nullptr;
+    wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
+    wl_surface* m_surface = nullptr;
+    wp_viewport* m_viewport = nullptr;
+    wp_fractional_scale_v1* m_fractional = nullptr;
+    std::optional<Scale> m_preferred;  // the compositor's fractional scale, once it said one
+    Scale m_scale;
+    int m_buffer_scale = 1;  // as last set on the surface
+    bool m_viewport_set = false;
+};
+
+}  // namespace forms::wayland

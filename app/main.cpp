@@ -69,6 +69,10 @@ int main(int argc, char* argv[]) {
         application->Run();
     } catch (const std::exception& e) {
         forms::say(e.what());
+#ifdef _WIN32
+        if (forms::console_is_own())
+            forms::show_fatal_box(forms::program_name(), e.what());
+#endif
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // The Windows backend on its own, with a scripted host: the window it makes, one paint for a
 // burst of messages, the smallest client area, an error box owned by the window while the
-// loop goes on, and the close. Needs a display (under Wine, an X server).
+// loop goes on, keys translated, the close, and the box for a fatal error. Needs a display
+// (under Wine, an X server).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,13 @@ BOOL CALLBACK find_icon(HWND child, LPARAM p) {
     if (std::wstring(name) == L"Static" && reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == s->icon)
         s->found = true;
     return s->found ? FALSE : TRUE;
+}
+
+// The system's message box titled "tplot", once it shows; null if none comes.
+HWND await_box() {
+    HWND box = nullptr;
+    wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr; });
+    return box;
 }
 
 bool shows_icon(HWND box, HICON icon) {
@@ -222,8 +230,7 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
     std::atomic<HWND> owner{nullptr};
     std::atomic<bool> error_icon{false};
     Helper user([&] {
-        HWND box = nullptr;
-        wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr; });
+        HWND const box = await_box();
         if (box == nullptr)
             return;
         owner = GetWindow(box, GW_OWNER);
@@ -288,4 +295,78 @@ TEST_F(Win32Backend, WhileTheUserSizesTheWindowItIsPaintedAtEachSize) {
     std::size_t const last = host.order.rfind('R');
     ASSERT_NE(first, last) << host.order;
     EXPECT_NE(host.order.substr(first, last - first).find('P'), std::string::npos) << host.order;
+}
+
+// The keyboard's path: Alt+Space, as the system's keyboard input leaves it in the queue,
+// reaches the window as the WM_SYSCHAR that makes the window menu open (WM_SYSCOMMAND,
+// SC_KEYMENU). The test's own procedure in front of ours records both and keeps the menu
+// shut, whose loop would wait for the user.
+namespace {
+WNDPROC backend_procedure = nullptr;
+std::atomic<bool> got_syschar{false};
+std::atomic<bool> got_keymenu{false};
+
+LRESULT CALLBACK recording_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_SYSCHAR && wp == L' ')
+        got_syschar = true;
+    if (message == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU && lp == L' ') {
+        got_keymenu = true;
+        return 0;
+    }
+    return CallWindowProcW(backend_procedure, w, message, wp, lp);
+}
+}  // namespace
+
+TEST_F(Win32Backend, AltSpaceBecomesTheCharacterThatOpensTheWindowMenu) {
+    backend_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recording_procedure)));
+    Helper user([&] {
+        wait_for([&] { return host.paints.load() > 0; });
+        // Space pressed with Alt down: scan code 0x39, the context bit (29) for Alt.
+        LPARAM const alt_space = 1 | (0x39 << 16) | (1 << 29);
+        PostMessageW(window, WM_SYSKEYDOWN, VK_SPACE, alt_space);
+        wait_for([&] { return got_keymenu.load(); });
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    backend->run(host);
+    EXPECT_TRUE(got_syschar.load()) << "no WM_SYSCHAR: the loop does not translate keys";
+    EXPECT_TRUE(got_keymenu.load()) << "the window menu was not asked for";
+}
+
+// A fatal error where the user can read it: a box only when the program is alone on its
+// console, which then closes with it.
+TEST(FatalError, OnlyAConsoleOfTheProgramsOwnGetsABox) {
+    struct Case {
+        unsigned long processes;
+        bool box;
+    };
+    Case const cases[] = {
+        {0, false},  // no console at all (or the system cannot say): stderr goes where it was sent
+        {1, true},   // made for this program (started from Explorer), gone when it ends
+        {2, false},  // the console of the shell that started it
+        {5, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::fatal_needs_box(c.processes), c.box) << c.processes << " processes on the console";
+}
+
+TEST(FatalError, TheBoxShowsTheErrorWithTheSystemsIconAndReturnsOnceDismissed) {
+    std::wstring text;
+    std::atomic<bool> error_icon{false};
+    std::atomic<HWND> owner{reinterpret_cast<HWND>(1)};
+    Helper user([&] {
+        HWND const box = await_box();
+        if (box == nullptr)
+            return;
+        wchar_t said[256] = {};
+        GetDlgItemTextW(box, 0xFFFF, said, 256);  // the message box's text control
+        text = said;
+        owner = GetWindow(box, GW_OWNER);
+        error_icon = shows_icon(box, LoadIconW(nullptr, IDI_ERROR));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(forms::show_fatal_box("tplot", "creating the window failed: no display"));
+    EXPECT_EQ(text, L"creating the window failed: no display");
+    EXPECT_EQ(owner.load(), nullptr);
+    EXPECT_TRUE(error_icon.load());
 }

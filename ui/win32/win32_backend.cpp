@@ -135,6 +135,9 @@ public:
                 throw FatalError("waiting for messages failed: " + last_error());
             if (got == 0)
                 break;  // WM_QUIT, posted when the window closed
+            // Keys become characters: Alt+Space becomes the WM_SYSCHAR that opens the
+            // window menu, Alt+F4 the close.
+            TranslateMessage(&msg);
             DispatchMessageW(&msg);
             rethrow();
         }
@@ -375,6 +378,20 @@ private:
 
 std::unique_ptr<Backend> make_win32_backend() {
     return std::make_unique<Win32Backend>();
+}
+
+bool fatal_needs_box(unsigned long console_processes) {
+    return console_processes == 1;
+}
+
+bool console_is_own() {
+    DWORD list[2] = {};
+    return fatal_needs_box(GetConsoleProcessList(list, 2));
+}
+
+bool show_fatal_box(std::string_view title, std::string_view text) {
+    return MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND) !=
+           0;
 }
 
 }  // namespace forms

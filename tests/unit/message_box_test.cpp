@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ std::vector<gfx::Pixel> pixels_of(const TBitmap& bm) {
     return p;
 }
 
-std::vector<std::string> lines_of(std::string_view text, double scale = 1) {
+std::vector<std::string> lines_of(std::string_view text, forms::Scale scale = {}) {
     return forms::lay_out_message(text, scale).lines;
 }
 
@@ -84,7 +83,7 @@ TEST(EmbeddedFonts, PickedByTheTallestCellThatFits) {
 }
 
 TEST(MessageLayout, AShortTextAtScaleOneHasTheDesignedSizes) {
-    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", 1);
+    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", {});
     EXPECT_EQ(l.font, &gfx::embedded_font(13));
     EXPECT_EQ(l.lines, std::vector<std::string>{"Out of memory."});
     EXPECT_EQ(l.width, 240);  // the least width: 14 characters need less
@@ -98,30 +97,32 @@ TEST(MessageLayout, AShortTextAtScaleOneHasTheDesignedSizes) {
 
 TEST(MessageLayout, ScalesEveryLengthAndPicksTheFontForTheScale) {
     struct Case {
-        double scale;
+        forms::Scale scale;
         int font_height;
         int width, height;
         TRect button;
         int border;
     };
     Case const cases[] = {
-        {1, 13, 240, 87, {80, 45, 160, 71}, 1},
-        {1.5, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},  // 1.5 rounds to 2
-        {2, 20, 480, 32 + 20 + 32 + 52 + 32, {160, 84, 320, 136}, 2},
-        {1.25, 13, 300, 20 + 13 + 20 + 33 + 20, {100, 53, 200, 86}, 1},
-        // Not a positive number: as at 1.
-        {0, 13, 240, 87, {80, 45, 160, 71}, 1},
-        {-2, 13, 240, 87, {80, 45, 160, 71}, 1},
-        {std::numeric_limits<double>::quiet_NaN(), 13, 240, 87, {80, 45, 160, 71}, 1},
-        {std::numeric_limits<double>::infinity(), 13, 240, 87, {80, 45, 160, 71}, 1},
+        {{1, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {{3, 2}, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},  // 1.5 rounds to 2
+        {{2, 1}, 20, 480, 32 + 20 + 32 + 52 + 32, {160, 84, 320, 136}, 2},
+        {{5, 4}, 13, 300, 20 + 13 + 20 + 33 + 20, {100, 53, 200, 86}, 1},
+        {{144, 96}, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},
+        // Not a scale the program takes: as at 1.
+        {{0, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {{-2, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {{1, 0}, 13, 240, 87, {80, 45, 160, 71}, 1},
+        {{9, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
     };
     for (auto const& c : cases) {
         forms::MessageLayout const l = forms::lay_out_message("x", c.scale);
-        EXPECT_EQ(l.font->height, c.font_height) << c.scale;
-        EXPECT_EQ(l.width, c.width) << c.scale;
-        EXPECT_EQ(l.height, c.height) << c.scale;
-        EXPECT_EQ(l.button, c.button) << c.scale;
-        EXPECT_EQ(l.border, c.border) << c.scale;
+        std::string const at = std::to_string(c.scale.numerator) + "/" + std::to_string(c.scale.denominator);
+        EXPECT_EQ(l.font->height, c.font_height) << at;
+        EXPECT_EQ(l.width, c.width) << at;
+        EXPECT_EQ(l.height, c.height) << at;
+        EXPECT_EQ(l.button, c.button) << at;
+        EXPECT_EQ(l.border, c.border) << at;
     }
 }
 
@@ -187,7 +188,7 @@ TEST(MessageLayout, ATextOfManyLinesIsCutAfterTwentyWithAnEllipsis) {
 TEST(MessageLayout, EverythingLiesInsideTheBoxAndTheTextClearsTheButton) {
     std::string const texts[] = {
         "", "x", std::string(300, 'y'), "a\nb\nc", std::string(40, '\n'), "\xFF\xFE invalid", "tab\tstop"};
-    for (double scale : {0.5, 1.0, 1.25, 1.5, 2.0, 3.0}) {
+    for (forms::Scale const scale : {forms::Scale{1, 2}, {1, 1}, {5, 4}, {3, 2}, {2, 1}, {3, 1}, {8, 1}}) {
         for (auto const& text : texts) {
             forms::MessageLayout const l = forms::lay_out_message(text, scale);
             TRect const box{0, 0, l.width, l.height};
@@ -196,11 +197,11 @@ TEST(MessageLayout, EverythingLiesInsideTheBoxAndTheTextClearsTheButton) {
                 longest = std::max(longest, gfx::code_points(line));
             EXPECT_LE(longest, l.columns);
             int const text_bottom = l.text_top + static_cast<int>(l.lines.size()) * l.font->height;
-            EXPECT_LE(l.text_left + longest * l.font->width, l.width - l.text_left) << scale << " " << text;
-            EXPECT_LT(text_bottom, l.button.Top) << scale << " " << text;
-            EXPECT_EQ(l.button.intersect(box), l.button) << scale << " " << text;
+            EXPECT_LE(l.text_left + longest * l.font->width, l.width - l.text_left) << scale.value() << " " << text;
+            EXPECT_LT(text_bottom, l.button.Top) << scale.value() << " " << text;
+            EXPECT_EQ(l.button.intersect(box), l.button) << scale.value() << " " << text;
             // Centred: as far from the left edge as from the right, within a pixel.
-            EXPECT_LE(std::abs(l.button.Left - (l.width - l.button.Right)), 1) << scale << " " << text;
+            EXPECT_LE(std::abs(l.button.Left - (l.width - l.button.Right)), 1) << scale.value() << " " << text;
         }
     }
 }
@@ -219,8 +220,8 @@ int pixels_unlike(const TBitmap& bm, TRect r, gfx::Pixel p) {
 }  // namespace
 
 TEST(MessageBoxPixels, FaceTextAndAFramedButtonWithItsLabel) {
-    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", 1);
-    TBitmap const bm = forms::render_message("Out of memory.", 1);
+    forms::MessageLayout const l = forms::lay_out_message("Out of memory.", {});
+    TBitmap const bm = forms::render_message("Out of memory.", {});
     ASSERT_EQ(bm.Width(), l.width);
     ASSERT_EQ(bm.Height(), l.height);
     gfx::Pixel const face = gfx::to_pixel(clBtnFace);
@@ -250,7 +251,7 @@ TEST(MessageBoxPixels, FaceTextAndAFramedButtonWithItsLabel) {
     EXPECT_GT(left, 10);
     EXPECT_GT(right, 10);
     // The same text in the same place at the same scale draws the same pixels.
-    forms::MessageBox const box("Out of memory.", 1);
+    forms::MessageBox const box("Out of memory.", {});
     EXPECT_EQ(pixels_of(box.bitmap()), pixels_of(bm));
 }
 
@@ -310,14 +311,14 @@ TEST(MessageBoxBehaviour, ReturnEscapeAClickOnTheButtonAndACloseDismissIt) {
          [](forms::MessageBox& b, TRect) { b.mouse_down(1, 1, true), b.mouse_up(1, 1, true); }, false},
     };
     for (auto const& c : cases) {
-        forms::MessageBox box("text", 1);
+        forms::MessageBox box("text", {});
         c.input(box, box.layout().button);
         EXPECT_EQ(box.dismissed(), c.dismisses) << c.what;
     }
 }
 
 TEST(MessageBoxBehaviour, TheButtonShowsPressedWhileHeldAndEachChangeAsksForOnePaint) {
-    forms::MessageBox box("text", 2);
+    forms::MessageBox box("text", {2, 1});
     TRect const b = box.layout().button;
     auto const pixels = [&] { return pixels_of(box.bitmap()); };
     EXPECT_TRUE(box.take_paint());  // its first paint
@@ -348,7 +349,7 @@ TEST(MessageBoxBehaviour, TheButtonShowsPressedWhileHeldAndEachChangeAsksForOneP
 }
 
 TEST(MessageBoxBehaviour, ItsSceneShowsTheBitmapAtTheTopLeftOnTheFace) {
-    forms::MessageBox const box("text", 1);
+    forms::MessageBox const box("text", {});
     forms::Scene const fits = box.scene(box.layout().width, box.layout().height);
     EXPECT_EQ(fits.picture.pixels, box.bitmap().view().pixels);
     EXPECT_EQ(fits.shown, (TRect{0, 0, box.layout().width, box.layout().height}));

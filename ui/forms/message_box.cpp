@@ -2,7 +2,6 @@
 #include "ui/forms/message_box.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -13,20 +12,15 @@ namespace forms {
 namespace {
 
 // The design, in design pixels.
-constexpr double font_height = 13;
-constexpr double margin = 16;
-constexpr double button_width = 80;
-constexpr double button_height = 26;
-constexpr double min_width = 240;
-constexpr double max_text_width = 576;  // 96 columns of the 6-pixel font
+constexpr int font_height = 13;
+constexpr int margin = 16;
+constexpr int button_width = 80;
+constexpr int button_height = 26;
+constexpr int min_width = 240;
+constexpr int max_text_width = 576;  // 96 columns of the 6-pixel font
 constexpr int tab_columns = 8;
 constexpr char ellipsis[] = "\u2026";
 constexpr TColor pressed_face = static_cast<TColor>(0xC8C8C8);
-
-// A design length in device pixels: rounded, and never below one pixel.
-int scaled(double design, double scale) {
-    return std::max(1, static_cast<int>(std::lround(design * scale)));
-}
 
 // `line` with its tabs expanded, as a list of code points, each its bytes in `line`.
 std::vector<std::string> cells_of(std::string_view line) {
@@ -77,12 +71,12 @@ void wrap(std::string_view paragraph, int columns, std::vector<std::string>& lin
 
 }  // namespace
 
-MessageLayout lay_out_message(std::string_view text, double scale) {
-    if (!(scale > 0) || !std::isfinite(scale))
-        scale = 1;
+MessageLayout lay_out_message(std::string_view text, Scale scale) {
+    if (!scale.valid())
+        scale = Scale{};
     MessageLayout l;
     // The font no taller than the design's, scaled: 9x18 at 1.5, 10x20 (the largest) from 2 on.
-    l.font = &gfx::embedded_font(static_cast<int>(std::floor(font_height * scale)));
+    l.font = &gfx::embedded_font(static_cast<int>(font_height * scale.numerator / scale.denominator));
     l.columns = std::max(1, scaled(max_text_width, scale) / l.font->width);
     for (;;) {
         auto const nl = text.find('\n');
@@ -138,7 +132,7 @@ void paint_message(TCanvas& canvas, const MessageLayout& l, bool pressed) {
                    b.Top + (b.Bottom - b.Top - canvas.TextHeight()) / 2 + shift, label);
 }
 
-TBitmap render_message(std::string_view text, double scale) {
+TBitmap render_message(std::string_view text, Scale scale) {
     MessageLayout const l = lay_out_message(text, scale);
     TBitmap bitmap(l.width, l.height);
     TCanvas canvas(bitmap);
@@ -146,7 +140,7 @@ TBitmap render_message(std::string_view text, double scale) {
     return bitmap;
 }
 
-MessageBox::MessageBox(std::string_view text, double scale)
+MessageBox::MessageBox(std::string_view text, Scale scale)
     : m_layout(lay_out_message(text, scale)), m_bitmap(m_layout.width, m_layout.height) {
     paint_message(m_canvas, m_layout, false);
 }

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/scale.h"
 #include "ui/gfx/canvas.h"
 #include "ui/gfx/font.h"
 #include "ui/gfx/rect.h"
 
 namespace forms {
 
-// Where everything of the box goes, in device pixels. `scale` is device pixels per design
-// pixel (1 on a 96 DPI screen, 1.5, 2...): it picks the font (13 design pixels high) and
-// multiplies every length of the design, rounded to whole pixels; a scale that is not a
-// positive number counts as 1.
+// Where everything of the box goes, in device pixels. `scale` is the screen's, device pixels
+// per design pixel (1 on a 96 DPI screen, 3/2, 2...): it picks the font, the tallest no
+// taller than 13 design pixels, and every length of the design goes through forms::scaled.
+// A scale that is not valid() counts as 1.
 struct MessageLayout {
     int width = 0;  // the box's client area
     int height = 0;
@@ -36,14 +37,14 @@ struct MessageLayout {
     static constexpr int max_lines = 20;
 };
 
-MessageLayout lay_out_message(std::string_view text, double scale);
+MessageLayout lay_out_message(std::string_view text, Scale scale);
 
 // Paints the whole box on `canvas` (a bitmap of the layout's size): the face colour, the
 // text, the button with "OK", sunk in when `pressed`.
 void paint_message(TCanvas& canvas, const MessageLayout& layout, bool pressed);
 
 // The box as it first shows, headless: the pixels a backend shows in the box's window.
-TBitmap render_message(std::string_view text, double scale);
+TBitmap render_message(std::string_view text, Scale scale);
 
 // The keys the box answers; the others are Key::Other.
 enum class Key { Return, Escape, Other };
@@ -53,7 +54,7 @@ enum class Key { Return, Escape, Other };
 // dismiss it. A left press on the button shows it pressed until the release.
 class MessageBox {
 public:
-    MessageBox(std::string_view text, double scale);
+    MessageBox(std::string_view text, Scale scale);
 
     [[nodiscard]] const MessageLayout& layout() const { return m_layout; }
     [[nodiscard]] const TBitmap& bitmap() const { return m_bitmap; }

@@ -263,57 +263,60 @@ TEST(MessageBoxBehaviour, ReturnEscapeAClickOnTheButtonAndACloseDismissIt) {
     };
     auto const centre = [](TRect b) { return std::pair{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}; };
     Case const cases[] = {
-        {"Return", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Return); }, true},
-        {"Escape", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Escape); }, true},
-        {"another key", [](forms::MessageBox& b, TRect) { b.key(forms::Key::Other); }, false},
-        {"the window's close", [](forms::MessageBox& b, TRect) { b.close(); }, true},
+        {"Return", [](forms::MessageBox& b, TRect) { b.handle(forms::KeyDown{forms::Key::Return}); }, true},
+        {"Escape", [](forms::MessageBox& b, TRect) { b.handle(forms::KeyDown{forms::Key::Escape}); }, true},
+        {"another key", [](forms::MessageBox& b, TRect) { b.handle(forms::KeyDown{forms::Key::Other}); }, false},
+        {"the window's close", [](forms::MessageBox& b, TRect) { b.handle(forms::Close{}); }, true},
         {"a click on the button",
          [&](forms::MessageBox& b, TRect r) {
              auto [x, y] = centre(r);
-             b.mouse_down(x, y, true);
-             b.mouse_up(x, y, true);
+             b.handle(forms::MouseDown{x, y, forms::Button::Left});
+             b.handle(forms::MouseUp{x, y, forms::Button::Left});
          },
          true},
         {"a click on the button's first and last pixels",
          [](forms::MessageBox& b, TRect r) {
-             b.mouse_down(r.Left, r.Top, true);
-             b.mouse_up(r.Right - 1, r.Bottom - 1, true);
+             b.handle(forms::MouseDown{r.Left, r.Top, forms::Button::Left});
+             b.handle(forms::MouseUp{r.Right - 1, r.Bottom - 1, forms::Button::Left});
          },
          true},
         {"pressed on the button, released off it",
          [&](forms::MessageBox& b, TRect r) {
              auto [x, y] = centre(r);
-             b.mouse_down(x, y, true);
-             b.mouse_up(r.Right, y, true);
+             b.handle(forms::MouseDown{x, y, forms::Button::Left});
+             b.handle(forms::MouseUp{r.Right, y, forms::Button::Left});
          },
          false},
         {"pressed off the button, released on it",
          [&](forms::MessageBox& b, TRect r) {
              auto [x, y] = centre(r);
-             b.mouse_down(x, r.Top - 1, true);
-             b.mouse_up(x, y, true);
+             b.handle(forms::MouseDown{x, r.Top - 1, forms::Button::Left});
+             b.handle(forms::MouseUp{x, y, forms::Button::Left});
          },
          false},
         {"a release alone on the button",
          [&](forms::MessageBox& b, TRect r) {
              auto [x, y] = centre(r);
-             b.mouse_up(x, y, true);
+             b.handle(forms::MouseUp{x, y, forms::Button::Left});
          },
          false},
         {"another mouse button",
          [&](forms::MessageBox& b, TRect r) {
              auto [x, y] = centre(r);
-             b.mouse_down(x, y, false);
-             b.mouse_up(x, y, false);
+             b.handle(forms::MouseDown{x, y, forms::Button::Other});
+             b.handle(forms::MouseUp{x, y, forms::Button::Other});
          },
          false},
         {"a click off the button",
-         [](forms::MessageBox& b, TRect) { b.mouse_down(1, 1, true), b.mouse_up(1, 1, true); }, false},
+         [](forms::MessageBox& b, TRect) { b.handle(forms::MouseDown{1, 1, forms::Button::Left});
+             b.handle(forms::MouseUp{1, 1, forms::Button::Left}); }, false},
     };
     for (auto const& c : cases) {
         forms::MessageBox box("text", {});
         c.input(box, box.layout().button);
         EXPECT_EQ(box.dismissed(), c.dismisses) << c.what;
+        // Once dismissed, every further event says the loop is over.
+        EXPECT_EQ(box.handle(forms::Resized{10, 10}), !c.dismisses) << c.what;
     }
 }
 
@@ -349,12 +352,16 @@ TEST(MessageBoxBehaviour, TheButtonShowsPressedWhileHeldAndEachChangeAsksForOneP
 }
 
 TEST(MessageBoxBehaviour, ItsSceneShowsTheBitmapAtTheTopLeftOnTheFace) {
-    forms::MessageBox const box("text", {});
-    forms::Scene const fits = box.scene(box.layout().width, box.layout().height);
+    forms::MessageBox box("text", {});
+    forms::Scene const fits = box.scene();
     EXPECT_EQ(fits.picture.pixels, box.bitmap().view().pixels);
+    EXPECT_EQ(fits.width, box.layout().width);
     EXPECT_EQ(fits.shown, (TRect{0, 0, box.layout().width, box.layout().height}));
     EXPECT_EQ(fits.face, gfx::to_pixel(clBtnFace));
     // A window made larger or smaller than asked shows the face around it, or a part of it.
-    EXPECT_EQ(box.scene(1000, 1000).shown, (TRect{0, 0, box.layout().width, box.layout().height}));
-    EXPECT_EQ(box.scene(50, 20).shown, (TRect{0, 0, 50, 20}));
+    EXPECT_TRUE(box.handle(forms::Resized{1000, 1000}));
+    EXPECT_EQ(box.scene().width, 1000);
+    EXPECT_EQ(box.scene().shown, (TRect{0, 0, box.layout().width, box.layout().height}));
+    EXPECT_TRUE(box.handle(forms::Resized{50, 20}));
+    EXPECT_EQ(box.scene().shown, (TRect{0, 0, 50, 20}));
 }

@@ -25,6 +25,8 @@ bool TApplication::handle(const forms::Event& event) {
     TForm& form = *m_main_form;
     return std::visit(forms::overloaded{
                           [](const forms::Close&) { return false; },
+                          // The main form takes no keys.
+                          [](const forms::KeyDown&) { return true; },
                           [&](const forms::Resized& e) {
                               if (e.width != form.ClientWidth() || e.height != form.ClientHeight())
                                   form.SetClientSize(e.width, e.height);

@@ -87,7 +87,12 @@ struct Mouse {
 using MouseDown = Mouse<true>;
 using MouseUp = Mouse<false>;
 struct Close {};  // the user asked the window to close
-using Event = std::variant<Resized, MouseDown, MouseUp, Close>;
+// The keys a dialog answers; every other key is Other.
+enum class Key { Return, Escape, Other };
+struct KeyDown {  // a key went down (Return stands for keypad Enter too)
+    Key key = Key::Other;
+};
+using Event = std::variant<Resized, MouseDown, MouseUp, Close, KeyDown>;
 
 // Lambdas as one visitor, for std::visit over an Event: each alternative handled by the one
 // lambda that takes it, and a new alternative is a compile error until every visitor takes it.
@@ -174,7 +179,20 @@ public:
 
     // Shows a modal error message over the window; false when it could not be shown.
     // The window keeps showing its scene meanwhile where the window system allows it.
+    // Where the system has no box the program would use, forms::show_message_box shows ours
+    // through run_dialog.
     virtual bool show_message(std::string_view title, std::string_view text) = 0;
+
+    // Opens a second window with `design`'s caption and client size, owned by the main
+    // window (kept above it, closed with it) and centred on it where the system lets a
+    // program place windows, and runs its loop: hands `dialog` that window's events, keys
+    // among them, and shows its scene as run does, until dialog.handle returns false or a
+    // stop signal comes; then closes it. Meanwhile the main window keeps showing the scene
+    // of run's Host where it needs repainting, and its input is dropped, never replayed; its
+    // other events wait for run. Called from within run's Host. True once the window was
+    // opened; false, with nothing shown, where it cannot be (the default, for systems that
+    // have a box of their own). Throws FatalError when the display is lost.
+    virtual bool run_dialog(const WindowDesign& /*design*/, Host& /*dialog*/) { return false; }
 
     // Where bitmaps keep their pixels; the heap unless the backend has a better place
     // (memory shared with the display server, say). Lives as long as the backend.

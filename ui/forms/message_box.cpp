@@ -141,7 +141,10 @@ TBitmap render_message(std::string_view text, Scale scale) {
 }
 
 MessageBox::MessageBox(std::string_view text, Scale scale)
-    : m_layout(lay_out_message(text, scale)), m_bitmap(m_layout.width, m_layout.height) {
+    : m_layout(lay_out_message(text, scale)),
+      m_bitmap(m_layout.width, m_layout.height),
+      m_client_width(m_layout.width),
+      m_client_height(m_layout.height) {
     paint_message(m_canvas, m_layout, false);
 }
 
@@ -175,14 +178,44 @@ bool MessageBox::take_paint() {
     return std::exchange(m_dirty, false);
 }
 
-Scene MessageBox::scene(int width, int height) const {
+bool MessageBox::handle(const Event& event) {
+    std::visit(overloaded{
+                   [&](const Resized& e) {
+                       m_client_width = e.width;
+                       m_client_height = e.height;
+                       m_dirty = true;
+                   },
+                   [&](const MouseDown& e) { mouse_down(e.x, e.y, e.button == Button::Left); },
+                   [&](const MouseUp& e) { mouse_up(e.x, e.y, e.button == Button::Left); },
+                   [&](const Close&) { close(); },
+                   [&](const KeyDown& e) { key(e.key); },
+               },
+               event);
+    return !m_dismissed;
+}
+
+Scene MessageBox::scene() const {
     Scene s;
-    s.width = width;
-    s.height = height;
+    s.width = m_client_width;
+    s.height = m_client_height;
     s.face = gfx::to_pixel(clBtnFace);
     s.picture = m_bitmap.view();
-    s.shown = TRect{0, 0, m_layout.width, m_layout.height}.intersect({0, 0, width, height});
+    s.shown = TRect{0, 0, m_layout.width, m_layout.height}.intersect({0, 0, s.width, s.height});
     return s;
+}
+
+WindowDesign MessageBox::design(std::string_view title) const {
+    WindowDesign d;
+    d.caption = title;
+    d.width = d.client_width = m_layout.width;
+    d.height = d.client_height = m_layout.height;
+    d.face = gfx::to_pixel(clBtnFace);
+    return d;
+}
+
+bool show_message_box(Backend& backend, std::string_view title, std::string_view text, Scale scale) {
+    MessageBox box(text, scale);
+    return backend.run_dialog(box.design(title), box);
 }
 
 }  // namespace forms

@@ -46,13 +46,11 @@ void paint_message(TCanvas& canvas, const MessageLayout& layout, bool pressed);
 // The box as it first shows, headless: the pixels a backend shows in the box's window.
 TBitmap render_message(std::string_view text, Scale scale);
 
-// The keys the box answers; the others are Key::Other.
-enum class Key { Return, Escape, Other };
-
 // One box on screen: its bitmap and how input dismisses it. Return (or keypad Enter),
 // Escape, a left click on the button (pressed and released on it) and the window's close
-// dismiss it. A left press on the button shows it pressed until the release.
-class MessageBox {
+// dismiss it. A left press on the button shows it pressed until the release. As the Host of
+// the backend's dialog window, it ends the window's loop once dismissed.
+class MessageBox final : public Host {
 public:
     MessageBox(std::string_view text, Scale scale);
 
@@ -65,10 +63,17 @@ public:
     void key(Key key);
     void close() { m_dismissed = true; }
 
+    // The window's events: a Resized gives the size its scene() has.
+    bool handle(const Event& event) override;
     // Whether the picture changed since last asked (at first: yes); clears the request.
-    bool take_paint();
-    // The box's client area as shown; `width` x `height` is the window's client size.
-    [[nodiscard]] Scene scene(int width, int height) const;
+    bool take_paint() override;
+    // The box's client area: its bitmap at the top left, the face beyond it.
+    [[nodiscard]] Scene scene() const override;
+    // A box that could not be painted has nobody to tell but stderr, which has the text.
+    void presented(const Outcome& /*outcome*/) override {}
+
+    // The window to open for it.
+    [[nodiscard]] WindowDesign design(std::string_view title) const;
 
 private:
     void set_pressed(bool pressed);
@@ -79,6 +84,12 @@ private:
     bool m_pressed = false;
     bool m_dismissed = false;
     bool m_dirty = true;
+    int m_client_width;
+    int m_client_height;
 };
+
+// Shows `text` in a box of ours titled `title`, at the screen's `scale`, in a dialog window
+// of `backend`'s until it is dismissed; false when the backend cannot open one.
+bool show_message_box(Backend& backend, std::string_view title, std::string_view text, Scale scale);
 
 }  // namespace forms

@@ -1,5 +1,5 @@
-// The X11 backend: one window, the bitmap put from its own shared-memory segment, events
-// turned into ours, and the message box.
+// The X11 backend: the window, the bitmap put from its own shared-memory segment, events
+// turned into ours, and a dialog window's loop.
 #include "ui/x11/x11_backend.h"
 
 #include <xcb/shm.h>
@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <vector>
 
 #include "ui/x11/connection.h"
-#include "ui/x11/message_box.h"
+#include "ui/forms/message_box.h"
+#include "ui/x11/dialog_window.h"
 #include "ui/x11/pixel_format.h"
 #include "ui/x11/resources.h"
 #include "ui/x11/shm_segments.h"
@@ -25,6 +27,17 @@ namespace forms {
 namespace {
 
 using x11::EventPtr;
+
+// Adds an exposed rectangle to those a window must put back. Many small rectangles cost more
+// to put one by one than their bounds at once.
+void add_damage(std::vector<TRect>& damage, TRect r) {
+    if (damage.size() < 16) {
+        damage.push_back(r);
+        return;
+    }
+    TRect& b = damage.back();
+    b = {std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right), std::max(b.Bottom, r.Bottom)};
+}
 
 class X11Backend final : public Backend {
 public:
@@ -47,7 +60,10 @@ public:
 
     Size open_window(const WindowDesign& design) override;
     void run(Host& host) override;
-    bool show_message(std::string_view title, std::string_view text) override;
+    bool show_message(std::string_view title, std::string_view text) override {
+        return show_message_box(*this, title, text, m_scale);
+    }
+    bool run_dialog(const WindowDesign& design, Host& dialog) override;
     gfx::PixelAllocator& pixel_allocator() override { return m_segments; }
     // What the system says, and the spare: a bitmap that takes it needs that memory no more.
     [[nodiscard]] std::optional<std::uint64_t> available_memory() const override {
@@ -58,7 +74,7 @@ public:
     }
 
     // Shows `scene` whole now and returns once the server has read the pixels.
-    Outcome present(const Scene& scene) { return show(scene, {{0, 0, scene.width, scene.height}}); }
+    Outcome present(const Scene& scene) { return show(m_window, scene, {{0, 0, scene.width, scene.height}}); }
 
     [[nodiscard]] X11Counters counters() const {
         X11Counters out = m_counters;
@@ -69,14 +85,17 @@ public:
 
 private:
     bool dispatch(const xcb_generic_event_t& e, Host& host);
+    // The dialog loop's dispatch: true while the dialog stays open.
+    struct Dialog;
+    bool dispatch_dialog(EventPtr e, Dialog& d);
     bool answer_ping(const xcb_generic_event_t& e) {
         return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
     }
-    // Sends the scene's parts in `areas` and waits until the server has read them.
-    Outcome show(const Scene& scene, const std::vector<TRect>& areas);
+    // Sends the scene's parts in `areas` to window `w` and waits until the server has read them.
+    Outcome show(xcb_window_t w, const Scene& scene, const std::vector<TRect>& areas);
     // Sends the part `area` of the scene; await_puts then waits until the server has read it.
-    void put(const Scene& scene, TRect area);
-    void put_picture(const Scene& scene, TRect p);
+    void put(xcb_window_t w, const Scene& scene, TRect area);
+    void put_picture(xcb_window_t w, const Scene& scene, TRect p);
     void await_puts();
     void set_face(gfx::Pixel face);
 
@@ -194,8 +213,9 @@ void X11Backend::run(Host& host) {
     // A stop (SIGTERM, SIGINT) ends the loop as a close does.
     while (!m_x.stopped()) {
         // Everything again when the picture changed, else what the server lost.
-        end_burst(host, !m_damage.empty(),
-                  [this](const Scene& scene, bool whole) { return whole ? present(scene) : show(scene, m_damage); });
+        end_burst(host, !m_damage.empty(), [this](const Scene& scene, bool whole) {
+            return whole ? present(scene) : show(m_window, scene, m_damage);
+        });
         m_damage.clear();
         // Start-up is idle: fault in the segment the first click's bitmap will take.
         auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
@@ -222,15 +242,7 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
         if (x.window != m_window)
             return true;
         m_shown = true;
-        TRect const r{x.x, x.y, x.x + x.width, x.y + x.height};
-        // Many small rectangles cost more to put one by one than their bounds at once.
-        if (m_damage.size() < 16) {
-            m_damage.push_back(r);
-        } else {
-            TRect& b = m_damage.back();
-            b = {std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
-                 std::max(b.Bottom, r.Bottom)};
-        }
+        add_damage(m_damage, {x.x, x.y, x.x + x.width, x.y + x.height});
         return true;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -269,13 +281,13 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
     }
 }
 
-Outcome X11Backend::show(const Scene& scene, const std::vector<TRect>& areas) {
-    if (m_window == 0)
+Outcome X11Backend::show(xcb_window_t w, const Scene& scene, const std::vector<TRect>& areas) {
+    if (w == 0)
         return Failure{Failure::Kind::ShowWindow, "it is not open"};
     Outcome outcome;
     try {
         for (TRect const& r : areas)
-            put(scene, r);
+            put(w, scene, r);
     } catch (const std::bad_alloc&) {
         // Only converting for an unusual visual needs memory of its own.
         outcome = Failure{Failure::Kind::ShowWindow, "out of memory"};
@@ -284,7 +296,7 @@ Outcome X11Backend::show(const Scene& scene, const std::vector<TRect>& areas) {
     return outcome;
 }
 
-void X11Backend::put(const Scene& scene, TRect area) {
+void X11Backend::put(xcb_window_t w, const Scene& scene, TRect area) {
     Scene::Parts const parts = scene.parts(area);
     xcb_rectangle_t rects[4];
     for (int i = 0; i < parts.faces; ++i) {
@@ -294,13 +306,13 @@ void X11Backend::put(const Scene& scene, TRect area) {
     }
     if (parts.faces > 0) {
         set_face(scene.face);
-        xcb_poly_fill_rectangle(m_x.get(), m_window, m_gc, static_cast<std::uint32_t>(parts.faces), rects);
+        xcb_poly_fill_rectangle(m_x.get(), w, m_gc, static_cast<std::uint32_t>(parts.faces), rects);
     }
     if (!parts.picture.empty())
-        put_picture(scene, parts.picture);
+        put_picture(w, scene, parts.picture);
 }
 
-void X11Backend::put_picture(const Scene& scene, TRect p) {
+void X11Backend::put_picture(xcb_window_t window, const Scene& scene, TRect p) {
     xcb_connection_t* const c = m_x.get();
     gfx::PixelView const& pic = scene.picture;
     int const sx = p.Left - scene.left;
@@ -314,7 +326,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
     // The bitmap's own segment: the server reads the pixels where the program drew them.
     if (m_visual.format.native() && m_completion != 0) {
         if (auto const place = m_segments.find(pic.pixels, whole)) {
-            xcb_shm_put_image(c, m_window, m_gc, static_cast<std::uint16_t>(pic.stride),
+            xcb_shm_put_image(c, window, m_gc, static_cast<std::uint16_t>(pic.stride),
                               static_cast<std::uint16_t>(pic.height), static_cast<std::uint16_t>(sx),
                               static_cast<std::uint16_t>(sy), w, h, dx, dy, m_visual.format.depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 1, place->id, place->offset);
@@ -343,7 +355,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
             fill_rows(m_staging->bytes(), 0, h);
             auto const total =
                 static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_visual.format.bits_per_pixel));
-            xcb_shm_put_image(c, m_window, m_gc, total, h, 0, 0, w, h, dx, dy, m_visual.format.depth,
+            xcb_shm_put_image(c, window, m_gc, total, h, 0, 0, w, h, dx, dy, m_visual.format.depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_staging->id(), 0);
             ++m_pending;
             ++m_counters.staged_puts;
@@ -357,7 +369,7 @@ void X11Backend::put_picture(const Scene& scene, TRect p) {
     for (int y = 0; y < h; y += band) {
         int const rows = std::min(band, h - y);
         fill_rows(m_band.data(), y, rows);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
                       static_cast<std::int16_t>(dy + y), 0, m_visual.format.depth,
                       static_cast<std::uint32_t>(line * static_cast<std::size_t>(rows)), m_band.data());
         ++m_counters.core_puts;
@@ -380,22 +392,107 @@ void X11Backend::await_puts() {
     }
 }
 
-bool X11Backend::show_message(std::string_view title, std::string_view text) {
-    auto const repaint = [this](TRect r) {
-        if (m_host != nullptr)
-            m_host->presented(show(m_host->scene(), {r}));
-    };
-    auto const ping = [this](const xcb_generic_event_t& e) { return answer_ping(e); };
-    x11::BoxOwner owner{m_x,
-                        m_atoms,
-                        m_window,
-                        m_width,
-                        m_height,
-                        m_visual.format.value(gfx::to_pixel(clBtnFace)),
-                        m_visual.format.value(gfx::to_pixel(clBlack)),
-                        repaint,
-                        ping};
-    return x11::show_box(owner, title, text);
+// The dialog's loop, as run's: its window's events to `dialog`, its scene shown after each
+// burst; the main window's exposures put back from run's Host, its input dropped, the rest of
+// its events kept for run.
+struct X11Backend::Dialog {
+    Host& host;
+    x11::DialogWindow const& window;
+    int width;
+    int height;
+    std::vector<TRect> damage;       // the dialog's
+    std::vector<TRect> main_damage;  // the main window's
+    std::deque<EventPtr> later;      // for run, in the order they came
+};
+
+bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
+    if (m_window == 0)
+        return false;
+    x11::DialogWindow const window({m_x, m_atoms, m_visual, m_colormap, m_window, m_width, m_height}, design);
+    Dialog d{dialog, window, design.client_width, design.client_height, {}, {}, {}};
+    bool open = true;
+    while (open && !m_x.stopped()) {
+        if (!d.main_damage.empty() && m_host != nullptr)
+            m_host->presented(show(m_window, m_host->scene(), d.main_damage));
+        d.main_damage.clear();
+        end_burst(dialog, !d.damage.empty(), [&](const Scene& scene, bool whole) {
+            return show(window.id(), scene, whole ? std::vector<TRect>{{0, 0, scene.width, scene.height}} : d.damage);
+        });
+        d.damage.clear();
+        for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
+            open = dispatch_dialog(std::move(e), d);
+    }
+    m_x.hold_first(std::move(d.later));
+    return true;
+}
+
+bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
+    xcb_window_t const box = d.window.id();
+    switch (e->response_type & 0x7F) {
+    case 0: m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+    case XCB_EXPOSE: {
+        auto const& x = reinterpret_cast<const xcb_expose_event_t&>(*e);
+        TRect const r{x.x, x.y, x.x + x.width, x.y + x.height};
+        if (x.window == box)
+            add_damage(d.damage, r);
+        else if (x.window == m_window)
+            add_damage(d.main_damage, r);
+        return true;
+    }
+    case XCB_KEY_PRESS: {
+        auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(*e);
+        return x.event != box || d.host.handle(KeyDown{d.window.key(x.detail)});
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        // The main window's clicks are dropped: the dialog is modal.
+        auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(*e);
+        if (x.event != box)
+            return true;
+        Button const button = x.detail == 1 ? Button::Left : Button::Other;
+        if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS)
+            return d.host.handle(MouseDown{x.event_x, x.event_y, button});
+        return d.host.handle(MouseUp{x.event_x, x.event_y, button});
+    }
+    case XCB_CLIENT_MESSAGE: {
+        if (answer_ping(*e))
+            return true;
+        auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(*e);
+        if (x.window != box) {
+            d.later.push_back(std::move(e));
+            return true;
+        }
+        return x.type != m_atoms.wm_protocols || x.data.data32[0] != m_atoms.wm_delete_window ||
+               d.host.handle(Close{});
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(*e);
+        if (x.window != box) {
+            d.later.push_back(std::move(e));
+            return true;
+        }
+        if (x.width == d.width && x.height == d.height)
+            return true;
+        d.width = x.width;
+        d.height = x.height;
+        return d.host.handle(Resized{d.width, d.height});
+    }
+    case XCB_DESTROY_NOTIFY: {
+        auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(*e);
+        if (x.window == box)
+            return false;  // not by us: by another program; there is nothing left to show
+        d.later.push_back(std::move(e));
+        return true;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        // The dialog's own structure events concern nobody else.
+        if (reinterpret_cast<const xcb_map_notify_event_t&>(*e).window != box)
+            d.later.push_back(std::move(e));
+        return true;
+    default: d.later.push_back(std::move(e)); return true;
+    }
 }
 
 }  // namespace

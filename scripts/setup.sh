@@ -9,15 +9,15 @@ compiler=(cmake make g++ pkg-config)
 # libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
 # xfonts-base: the public-domain misc-fixed fonts the build converts into the message box's text.
 libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev xfonts-base)
-# xfonts-base: the test server's core fonts; the X11 message box draws its text in "fixed".
+# libxres-dev: the X11 tests ask the server which fonts a client holds (none: the box is ours).
 # weston, its module headers, libdecor's title bar and zenity: the Wayland end-to-end tests.
 # x11-xserver-utils for xrdb, which gives the X11 tests a screen's Xft.dpi; sway, grim (its
 # pixels) and jq (its tree) for the Wayland tests on sway headless.
-test_tools=(libgtest-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-xserver-utils imagemagick libx11-dev
-            libxtst-dev weston libweston-10-dev libdecor-0-plugin-1-cairo zenity sway grim jq desktop-file-utils
+test_tools=(libgtest-dev xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick libx11-dev
+            libxtst-dev libxres-dev weston libweston-10-dev libdecor-0-plugin-1-cairo zenity sway grim jq desktop-file-utils
             appstream)
 # The benchmarks' libraries, and the servers they measure on.
-bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev xvfb weston libweston-10-dev)
+bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev libxres-dev xvfb weston libweston-10-dev)
 # Debian's Emscripten brings its own clang, binaryen and node.
 web_tools=(emscripten)
 # The browser tests: chromium, driven by puppeteer-core from npm; Debian's npm unless node

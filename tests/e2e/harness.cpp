@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -172,6 +173,63 @@ XServer::Geometry XServer::geometry(WindowId w) {
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     return {x, y, a.width, a.height, a.map_state == IsViewable};
+}
+
+WindowId XServer::transient_for(WindowId w) {
+    Window owner = 0;
+    return XGetTransientForHint(display_of(m_dpy), w, &owner) != 0 ? owner : 0;
+}
+
+std::vector<std::string> XServer::atoms(WindowId w, const char* name) {
+    Display* d = display_of(m_dpy);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> out;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        auto const* v = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i) {
+            char* const n = XGetAtomName(d, v[i]);
+            out.emplace_back(n != nullptr ? n : "");
+            XFree(n);
+        }
+        XFree(data);
+    }
+    return out;
+}
+
+int XServer::fonts_held(WindowId w) {
+    Display* d = display_of(m_dpy);
+    int event_base = 0;
+    int error_base = 0;
+    if (XResQueryExtension(d, &event_base, &error_base) == 0)
+        return -1;
+    // A client's resources carry its base in their ids: the window's id shows whose it is.
+    int count = 0;
+    XResClient* clients = nullptr;
+    // Xlib's Status: non-zero when it worked.
+    if (XResQueryClients(d, &count, &clients) == 0)
+        return -1;
+    XID base = 0;
+    for (int i = 0; i < count; ++i)
+        if ((w & ~clients[i].resource_mask) == clients[i].resource_base)
+            base = clients[i].resource_base;
+    XFree(clients);
+    int types = 0;
+    XResType* held = nullptr;
+    if (base == 0 || XResQueryClientResources(d, base, &types, &held) == 0)
+        return -1;
+    Atom const font = XInternAtom(d, "FONT", False);
+    int fonts = 0;
+    for (int i = 0; i < types; ++i)
+        if (held[i].resource_type == font)
+            fonts = static_cast<int>(held[i].count);
+    XFree(held);
+    return fonts;
 }
 
 std::vector<std::uint32_t> XServer::net_wm_icon(WindowId w) {

@@ -68,6 +68,9 @@ struct Image {
 using Step = std::pair<int, int>;
 inline constexpr Step click_step{0, 0};
 Image predicted(const std::vector<Step>& steps, Rgb face = btnface);
+// The message box of ours for `text` at `scale` (a TPLOT_SCALE value such as "1.5"), drawn
+// headless: what its window shows.
+Image predicted_box(const std::string& text, const std::string& scale);
 
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);
@@ -149,6 +152,13 @@ public:
     // The window's icons as _NET_WM_ICON carries them: width, height, then 0xAARRGGBB pixels
     // row by row, for each size in turn; empty when it has none.
     [[nodiscard]] std::vector<std::uint32_t> net_wm_icon(WindowId w);
+    // The window WM_TRANSIENT_FOR names (the one it belongs to), or 0.
+    [[nodiscard]] WindowId transient_for(WindowId w);
+    // The names of the atoms in the window's ATOM property `name`, such as _NET_WM_WINDOW_TYPE.
+    [[nodiscard]] std::vector<std::string> atoms(WindowId w, const char* name);
+    // How many fonts the client that made window `w` holds open (X-Resource), or -1 when the
+    // server does not say.
+    [[nodiscard]] int fonts_held(WindowId w);
     // The window's title from WM_NAME and from _NET_WM_NAME (UTF-8).
     [[nodiscard]] std::pair<std::string, std::string> titles(WindowId w);
 

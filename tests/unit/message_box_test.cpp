@@ -308,8 +308,11 @@ TEST(MessageBoxBehaviour, ReturnEscapeAClickOnTheButtonAndACloseDismissIt) {
          },
          false},
         {"a click off the button",
-         [](forms::MessageBox& b, TRect) { b.handle(forms::MouseDown{1, 1, forms::Button::Left});
-             b.handle(forms::MouseUp{1, 1, forms::Button::Left}); }, false},
+         [](forms::MessageBox& b, TRect) {
+             b.handle(forms::MouseDown{1, 1, forms::Button::Left});
+             b.handle(forms::MouseUp{1, 1, forms::Button::Left});
+         },
+         false},
     };
     for (auto const& c : cases) {
         forms::MessageBox box("text", {});

@@ -26,8 +26,7 @@ std::pair<int, int> origin_of(xcb_connection_t* c, xcb_window_t w, xcb_window_t 
 
 }  // namespace
 
-DialogWindow::DialogWindow(const DialogOwner& owner, const forms::WindowDesign& design)
-    : m_c(owner.connection.get()) {
+DialogWindow::DialogWindow(const DialogOwner& owner, const forms::WindowDesign& design) : m_c(owner.connection.get()) {
     xcb_screen_t const& screen = owner.connection.screen();
     int const w = std::max(design.client_width, 1);
     int const h = std::max(design.client_height, 1);

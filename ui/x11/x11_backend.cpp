@@ -13,8 +13,8 @@
 #include <new>
 #include <vector>
 
-#include "ui/x11/connection.h"
 #include "ui/forms/message_box.h"
+#include "ui/x11/connection.h"
 #include "ui/x11/dialog_window.h"
 #include "ui/x11/pixel_format.h"
 #include "ui/x11/resources.h"
@@ -462,8 +462,7 @@ bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
             d.later.push_back(std::move(e));
             return true;
         }
-        return x.type != m_atoms.wm_protocols || x.data.data32[0] != m_atoms.wm_delete_window ||
-               d.host.handle(Close{});
+        return x.type != m_atoms.wm_protocols || x.data.data32[0] != m_atoms.wm_delete_window || d.host.handle(Close{});
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(*e);

@@ -1,0 +1,110 @@
+// The message box of ours on X11: a dialog window of the main window's, drawn pixel for
+// pixel as the headless rendering at each scale, needing no font of the server's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "tests/e2e/expect.h"
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// A click whose bitmap cannot be made opens the box: the window is made far larger than the
+// memory the process may map. `scale` is TPLOT_SCALE's value.
+struct Boxed {
+    explicit Boxed(XServer& x, const std::string& scale = "1")
+        : app(x, Streams::Captured, "", "", {"TPLOT_SCALE=" + scale}) {
+        app.process().limit_address_space(app.process().virtual_bytes() + (512u << 20));
+        x.resize(app.window(), 20000, 20000);
+        if (!wait_until([&] { return x.geometry(app.window()).width == 20000; }))
+            ADD_FAILURE() << "the window was not resized";
+        x.click(app.window(), 5, 5);
+        if (!wait_until([&] { return (box = x.find_window("tplot", app.process().pid())) != 0; }))
+            ADD_FAILURE() << "no box; " << app.output();
+    }
+    Tplot app;
+    WindowId box = 0;
+};
+
+// The box's pixels, once its window shows what it should (it is exposed after it maps).
+Image shown_box(XServer& x, WindowId box, const Image& expected) {
+    Image shown;
+    wait_until([&] { return (shown = x.capture(box, expected.width, expected.height)) == expected; });
+    return shown;
+}
+
+struct ScaleCase {
+    const char* name;
+    const char* scale;
+    friend void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DialogAtScale : public ::testing::TestWithParam<ScaleCase> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X11, DialogAtScale,
+                         ::testing::Values(ScaleCase{"One", "1"}, ScaleCase{"OneAndAHalf", "1.5"},
+                                           ScaleCase{"Two", "2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DialogAtScale, IsADialogOfTheMainWindowDrawnAsTheHeadlessRendering) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Boxed b(x, GetParam().scale);
+    ASSERT_NE(b.box, 0u);
+    EXPECT_EQ(x.transient_for(b.box), b.app.window());
+    EXPECT_EQ(x.atoms(b.box, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+    EXPECT_EQ(x.owner(b.box), b.app.process().pid());
+    Image const expected = predicted_box("Out of memory.", GetParam().scale);
+    auto const g = x.geometry(b.box);
+    EXPECT_EQ(g.width, expected.width);
+    EXPECT_EQ(g.height, expected.height);
+    EXPECT_EQ(mismatch(shown_box(x, b.box, expected), expected), "");
+    x.press_key(b.box, "Return");
+    EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
+    EXPECT_TRUE(b.app.process().running());
+}
+
+// The button shows pressed while held, and a release off it dismisses nothing.
+TEST(Dialog, ItsButtonShowsPressedWhileHeldAndAReleaseOffItKeepsTheBox) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Boxed b(x);
+    ASSERT_NE(b.box, 0u);
+    Image const up = predicted_box("Out of memory.", "1");
+    ASSERT_EQ(mismatch(shown_box(x, b.box, up), up), "");
+    // Pressed on the button (its centre: 16 + 13 pixels above the bottom), released off it.
+    x.drag(b.box, up.width / 2, up.height - 29, 5, 5);
+    x.sync();
+    EXPECT_NE(x.find_window("tplot"), 0u) << "a release off the button dismissed the box";
+    EXPECT_EQ(mismatch(shown_box(x, b.box, up), up), "") << "the button stayed pressed";
+    x.click(b.box, up.width / 2, up.height - 29);
+    EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
+}
+
+// Xvfb always keeps its built-in "fixed" font, whatever its font path: that the box needs
+// none shows in the fonts tplot holds while it shows (the box of old opened "fixed").
+TEST(Dialog, NeedsNoFontOfTheServers) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    std::string const empty = testing::TempDir() + "tplot-no-fonts";
+    std::string const mkdir = "mkdir -p '" + empty + "' && printf '0\\n' > '" + empty + "/fonts.dir'";
+    ASSERT_EQ(std::system(mkdir.c_str()), 0);
+    XServer x("2400x1800x24", {"-fp", empty});
+    Boxed b(x);
+    ASSERT_NE(b.box, 0u);
+    Image const expected = predicted_box("Out of memory.", "1");
+    EXPECT_EQ(mismatch(shown_box(x, b.box, expected), expected), "");
+    EXPECT_EQ(x.fonts_held(b.box), 0);
+    x.press_key(b.box, "Escape");
+    EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
+    EXPECT_EQ(b.app.output(), "tplot: Out of memory.\n");
+}

@@ -159,6 +159,23 @@ TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
     EXPECT_EQ(app.output(), "");
 }
 
+// A compositor that offers to draw title bars and then answers that the client draws them.
+TEST(Wayland, AnOfferedTitleBarAnsweredClientSideIsDrawnByLibdecor) {
+    XServer x;
+    Weston weston(x, true, 1, true);
+    WaylandTplot app(weston);
+    auto const libs = libraries(app.process().pid());
+    EXPECT_TRUE(any_starts_with(libs, {"libdecor-0.so"})) << joined(libs);
+    Image above;
+    EXPECT_TRUE(wait_until([&] {
+        above = weston.capture(WaylandTplot::left, WaylandTplot::top - 24, 862, 24);
+        return !colours(above).contains(marker);
+    })) << "no title bar above the content";
+    EXPECT_EQ(app.view().title, WaylandTplot::title);
+    EXPECT_EQ(app.click().at(26, 490), blue);
+    EXPECT_EQ(app.output(), "");
+}
+
 // libdecor installed without its plugin: it would draw nothing and say so itself.
 TEST(Wayland, WithoutLibdecorsPluginOneLineOfOursSaysSoAndTheWindowStillWorks) {
     XServer x;

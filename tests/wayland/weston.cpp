@@ -79,8 +79,8 @@ std::vector<Weston::View> parse_scene_graph(const std::string& text) {
 
 }  // namespace
 
-Weston::Weston(XServer& x, bool server_decorations, int scale)
-    : m_x(x), m_server_decorations(server_decorations), m_scale(scale) {
+Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_client_side)
+    : m_x(x), m_server_decorations(server_decorations && !answers_client_side), m_scale(scale) {
     static std::atomic<int> n{0};
     int const id = n++;
     m_dir = private_dir("weston");
@@ -100,7 +100,9 @@ Weston::Weston(XServer& x, bool server_decorations, int scale)
     env.push_back("XDG_RUNTIME_DIR=" + m_dir);
     env.push_back("TPLOT_WESTON_CONTROL=" + m_control);
     env.push_back("TPLOT_WESTON_REPORT=" + m_report);
-    if (server_decorations)
+    if (answers_client_side)
+        env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=client_side");
+    else if (server_decorations)
         env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
     m_process = std::make_unique<Process>(
         std::vector<std::string>{

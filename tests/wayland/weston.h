@@ -25,14 +25,17 @@ public:
     // Starts weston in `x` and waits until it shows its background. With
     // `server_decorations` it offers the decoration protocol, so tplot needs no libdecor.
     // `scale` goes into its [output] section: the output is as many device pixels, and
-    // output_width / scale x output_height / scale logical ones.
-    explicit Weston(XServer& x, bool server_decorations = false, int scale = 1);
+    // output_width / scale x output_height / scale logical ones. With `answers_client_side`
+    // it offers the decoration protocol but answers each request with "the client draws
+    // them", as some compositors do: the title bar is libdecor's again.
+    explicit Weston(XServer& x, bool server_decorations = false, int scale = 1, bool answers_client_side = false);
     ~Weston();
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
 
     [[nodiscard]] Process& process() { return *m_process; }
     [[nodiscard]] XServer& x() { return m_x; }
+    // Whether the compositor draws the title bar.
     [[nodiscard]] bool server_decorations() const { return m_server_decorations; }
     [[nodiscard]] int scale() const { return m_scale; }
     // The environment of a Wayland client of this weston: no DISPLAY.

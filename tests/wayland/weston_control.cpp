@@ -3,7 +3,8 @@
 // to the FIFO that
 // TPLOT_WESTON_CONTROL names; notes when each tplot process's window is first shown in the
 // file TPLOT_WESTON_REPORT names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
-// decoration protocol, as compositors that draw title bars themselves do.
+// decoration protocol, as compositors that draw title bars themselves do, and with
+// TPLOT_WESTON_SERVER_DECORATIONS=client_side it offers it but answers that the client draws.
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
@@ -130,15 +131,17 @@ int readable(int fd, std::uint32_t /*mask*/, void* data) {
     return 0;
 }
 
-// The decoration protocol, answering every request with "the compositor draws it".
+// The decoration protocol, answering every request with the one mode this compositor draws in.
+std::uint32_t answered_mode = ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+
 void decoration_destroy(wl_client* /*client*/, wl_resource* resource) {
     wl_resource_destroy(resource);
 }
 void decoration_set_mode(wl_client* /*client*/, wl_resource* resource, std::uint32_t /*mode*/) {
-    zxdg_toplevel_decoration_v1_send_configure(resource, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_send_configure(resource, answered_mode);
 }
 void decoration_unset_mode(wl_client* /*client*/, wl_resource* resource) {
-    zxdg_toplevel_decoration_v1_send_configure(resource, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_send_configure(resource, answered_mode);
 }
 const struct zxdg_toplevel_decoration_v1_interface decoration_impl = {decoration_destroy, decoration_set_mode,
                                                                       decoration_unset_mode};
@@ -154,7 +157,7 @@ void manager_get_decoration(wl_client* client, wl_resource* resource, std::uint3
         return;
     }
     wl_resource_set_implementation(d, &decoration_impl, nullptr, nullptr);
-    zxdg_toplevel_decoration_v1_send_configure(d, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_send_configure(d, answered_mode);
 }
 const struct zxdg_decoration_manager_v1_interface manager_impl = {manager_destroy, manager_get_decoration};
 
@@ -201,7 +204,10 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
         }
     }
     char const* ssd = std::getenv("TPLOT_WESTON_SERVER_DECORATIONS");
-    if (ssd != nullptr && std::strcmp(ssd, "1") == 0 &&
+    bool const client_side = ssd != nullptr && std::strcmp(ssd, "client_side") == 0;
+    if (client_side)
+        answered_mode = ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+    if (ssd != nullptr && (std::strcmp(ssd, "1") == 0 || client_side) &&
         wl_global_create(compositor->wl_display, &zxdg_decoration_manager_v1_interface, 1, nullptr, bind_manager) ==
             nullptr)
         return -1;

@@ -92,12 +92,7 @@ public:
     }
 
     ~WaylandBackend() override {
-        if (m_decoration != nullptr)
-            zxdg_toplevel_decoration_v1_destroy(m_decoration);
-        if (m_toplevel != nullptr)
-            xdg_toplevel_destroy(m_toplevel);
-        if (m_xdg_surface != nullptr)
-            xdg_surface_destroy(m_xdg_surface);
+        drop_toplevel();
         m_decor.reset();
         m_scale.reset();
         if (m_surface != nullptr)
@@ -134,7 +129,27 @@ public:
         m_surface = wl_compositor_create_surface(m_compositor);
         m_scale->follow(m_surface);
         m_scale->changed = [this] { rescaled(); };
-        if (m_decoration_manager == nullptr) {
+        make_toplevel(window, m_decoration_manager == nullptr);
+        await_configure();
+        // A compositor that offers to draw the title bar may still answer that the client
+        // draws it: then libdecor draws it, on the same surface, which has shown nothing yet.
+        if (m_client_side && m_decor == nullptr) {
+            drop_toplevel();
+            m_configured = false;
+            m_ack_due = false;
+            make_toplevel(window, true);
+            await_configure();
+        }
+        m_events.clear();  // the size is returned; no Resized for it
+        m_device = device_size();
+        return m_device;
+    }
+
+    // The toplevel of m_surface, with libdecor's title bar where `libdecor` asks for it and
+    // libdecor can be had, else a plain one, which asks the compositor for its title bar where
+    // it offers one.
+    void make_toplevel(const WindowDesign& window, bool libdecor) {
+        if (libdecor) {
             std::string why;
             m_decor = wayland::Decor::load(m_display, why);
             if (m_decor == nullptr)
@@ -146,28 +161,42 @@ public:
             m_decor->decorate(m_surface, window.caption, app_id.c_str(),
                               {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
                                [this] { wl_surface_commit(m_surface); }});
-        } else {
-            m_xdg_surface = xdg_wm_base_get_xdg_surface(m_wm_base, m_surface);
-            xdg_surface_add_listener(m_xdg_surface, &s_xdg_surface, this);
-            m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
-            xdg_toplevel_add_listener(m_toplevel, &s_toplevel, this);
-            xdg_toplevel_set_title(m_toplevel, window.caption.c_str());
-            xdg_toplevel_set_app_id(m_toplevel, app_id.c_str());
-            if (m_decoration_manager != nullptr) {
-                m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decoration_manager, m_toplevel);
-                zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-            }
-            wl_surface_commit(m_surface);
+            return;
         }
-        // The first configure says the size; the window shows once a buffer follows it. A stop
-        // meanwhile leaves it unshown, and run returns at once.
+        m_xdg_surface = xdg_wm_base_get_xdg_surface(m_wm_base, m_surface);
+        xdg_surface_add_listener(m_xdg_surface, &s_xdg_surface, this);
+        m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
+        xdg_toplevel_add_listener(m_toplevel, &s_toplevel, this);
+        xdg_toplevel_set_title(m_toplevel, window.caption.c_str());
+        xdg_toplevel_set_app_id(m_toplevel, app_id.c_str());
+        if (m_decoration_manager != nullptr) {
+            m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decoration_manager, m_toplevel);
+            zxdg_toplevel_decoration_v1_add_listener(m_decoration, &s_decoration, this);
+            zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        }
+        wl_surface_commit(m_surface);
+    }
+
+    // The plain toplevel's objects, newest first; the surface stays.
+    void drop_toplevel() {
+        if (m_decoration != nullptr)
+            zxdg_toplevel_decoration_v1_destroy(m_decoration);
+        if (m_toplevel != nullptr)
+            xdg_toplevel_destroy(m_toplevel);
+        if (m_xdg_surface != nullptr)
+            xdg_surface_destroy(m_xdg_surface);
+        m_decoration = nullptr;
+        m_toplevel = nullptr;
+        m_xdg_surface = nullptr;
+    }
+
+    // The first configure says the size; the window shows once a buffer follows it. A stop
+    // meanwhile leaves it unshown, and run returns at once.
+    void await_configure() {
         auto const until = std::chrono::steady_clock::now() + start_patience;
         while (!m_configured && !m_stop)
             if (!wait(-1, until))
                 unanswered();
-        m_events.clear();  // the size is returned; no Resized for it
-        m_device = device_size();
-        return m_device;
     }
 
     void run(Host& host) override {
@@ -391,6 +420,7 @@ private:
     static const xdg_wm_base_listener s_wm_base;
     static const xdg_surface_listener s_xdg_surface;
     static const xdg_toplevel_listener s_toplevel;
+    static const zxdg_toplevel_decoration_v1_listener s_decoration;
     static const wl_seat_listener s_seat;
     // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
     static const wl_pointer_listener s_pointer;
@@ -431,6 +461,7 @@ private:
     int m_pointer_y = 0;
     bool m_pointer_inside = false;
     bool m_modal = false;
+    bool m_client_side = false;  // the compositor answered that we draw the title bar
     bool m_stop = false;
     std::vector<Event> m_events;
 };
@@ -480,6 +511,12 @@ const xdg_toplevel_listener WaylandBackend::s_toplevel = {
     [](void* data, xdg_toplevel* /*toplevel*/) { self(data).close(); },
     [](void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/, std::int32_t /*height*/) {},
     [](void* /*data*/, xdg_toplevel* /*toplevel*/, wl_array* /*capabilities*/) {},
+};
+
+const zxdg_toplevel_decoration_v1_listener WaylandBackend::s_decoration = {
+    [](void* data, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t mode) {
+        self(data).m_client_side = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+    },
 };
 
 const wl_seat_listener WaylandBackend::s_seat = {

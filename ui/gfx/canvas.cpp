@@ -196,8 +196,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     gfx::PixelView const v = m_bitmap.view();
     gfx::Pixel const ink = gfx::to_pixel(m_font.Color);
     // Rows of the cell inside the bitmap; 64 bits, so a far-off x cannot wrap around.
-    int const top = std::max(0, -y);
-    int const bottom = static_cast<int>(std::min<std::int64_t>(face->height, std::int64_t{v.height} - y));
+    std::int64_t const top = std::max<std::int64_t>(0, -std::int64_t{y});
+    std::int64_t const bottom = std::min<std::int64_t>(face->height, std::int64_t{v.height} - y);
     bool painted = false;
     for (std::int64_t left = x; !text.empty() && left < v.width; left += face->width) {
         char32_t const c = gfx::next_code_point(text);
@@ -206,9 +206,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
         const std::uint8_t* const g = face->glyph_or_replacement(c);
         if (g == nullptr)
             continue;
-        for (int gy = top; gy < bottom; ++gy) {
+        for (std::int64_t gy = top; gy < bottom; ++gy) {
             const std::uint8_t* const bits = g + static_cast<std::ptrdiff_t>(gy) * face->row_bytes();
-            gfx::Pixel* const row = v.row(y + gy);
+            gfx::Pixel* const row = v.row(static_cast<int>(y + gy));
             for (int gx = 0; gx < face->width; ++gx) {
                 std::int64_t const px = left + gx;
                 if (px < 0 || px >= v.width || (bits[gx / 8] & (0x80u >> (gx % 8))) == 0)

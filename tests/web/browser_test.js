@@ -8,12 +8,9 @@ const {describe, it, before, after} = require('node:test');
 const assert = require('node:assert');
 const {spawnSync} = require('child_process');
 const fs = require('fs');
-const http = require('http');
-const net = require('net');
-const os = require('os');
 const path = require('path');
 const {parseArgs} = require('util');
-const puppeteer = require('puppeteer-core');
+const {serve, launch, resize} = require('./browser.js');
 const {decodePng} = require('./png.js');
 
 const {values: options} = parseArgs({
@@ -30,44 +27,6 @@ const served = [];
 const requests = [];
 const errors = [];
 const warnings = [];
-
-// A static server for the page's directory under `mount`; nothing else exists.
-function serve(directory) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((request, response) => {
-    served.push(request.url);
-    const name = request.url.startsWith(mount) ? request.url.slice(mount.length).split('?')[0] || 'index.html' : '';
-    const file = path.join(directory, name);
-    if (!name || name.includes('..') || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// A port nobody listens on: the browser's proxy, so that whatever it would fetch from
-// elsewhere fails here at once, never reaching the network.
-function closedPort() {
-  return new Promise(resolve => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const {port} = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-function onPath(program) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const file = path.join(dir, program);
-    if (fs.existsSync(file)) return file;
-  }
-  throw new Error(`${program} is not on PATH (make test installs it)`);
-}
 
 // 0xRRGGBB pixels of the program's prediction after `steps` (WxH or 'click'), the window
 // starting at its designed size.
@@ -142,42 +101,22 @@ const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 describe(`the page at devicePixelRatio ${ratio}`, () => {
   let server;
-  let browser;
   let origin;
-  let profile;
+  let chromium;
+  let browser;
   let face;  // the browser's ButtonFace, 0xRRGGBB
 
   before(async () => {
     fs.mkdirSync(options.output, {recursive: true});
-    server = await serve(options.page);
-    origin = `http://127.0.0.1:${server.address().port}`;
-    profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tplot-chromium-'));
-    const args = [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--proxy-server=http://127.0.0.1:${await closedPort()}`,
-      // The ratio as a HiDPI screen has it: emulating it in the viewport would leave
-      // devicePixelContentBoxSize in CSS pixels.
-      `--force-device-scale-factor=${ratio}`,
-    ];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch(
-        {executablePath: onPath('chromium'), headless: false, userDataDir: profile, args, defaultViewport: null});
+    ({server, origin} = await serve(options.page, mount, url => served.push(url)));
+    chromium = await launch(ratio);
+    browser = chromium.browser;
   });
 
   after(async () => {
-    if (browser) await browser.close();
+    if (chromium) await chromium.close();
     if (server) await new Promise(resolve => server.close(resolve));
-    if (profile) fs.rmSync(profile, {recursive: true, force: true});
   });
-
-  // The viewport's CSS size, and only that: the ratio stays the screen's. The override lasts
-  // as long as the session that set it, so each page keeps its one.
-  const sessions = new WeakMap();
-  async function resize(page, css) {
-    if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
-    await sessions.get(page).send('Emulation.setDeviceMetricsOverride',
-                                  {width: css.width, height: css.height, deviceScaleFactor: 0, mobile: false});
-  }
 
   // Waits until the canvas has the device size of `css` and a frame has been painted since
   // `after` frames.

@@ -41,7 +41,7 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 # Code only the Windows or the web build compiles: formatted like the rest, but not in the
 # Linux build's compile commands that clang-tidy reads.
 OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
-                    ':!tests/windows/resources_test.cpp' ':!ui/web'
+                    ':!tests/windows/resources_test.cpp' ':!ui/web' ':!bench/web'
 
 # Fails on code clang-format would change and on any clang-tidy warning in our code.
 lint: setup-lint
@@ -95,7 +95,7 @@ screenshot-web: build-tests web
 # Benchmarks against their floors, on a private Xvfb; not part of test. The table goes to
 # build/bench/performance.md, and the exit status is 1 when a target is missed; bench-doc then
 # copies that table into docs/performance.md.
-bench: setup-bench
+bench: setup-bench web
 	cmake --preset bench
 	cmake --build --preset bench -j
 	bash bench/run.sh build/bench

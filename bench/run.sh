@@ -43,6 +43,9 @@ cat "$tmp/table"
 # Wayland: weston nested in an Xvfb of its own.
 "$build/bench/wayland_measure" "$runs" 2>"$tmp/wayland.log" | tee -a "$tmp/table" ||
     { cat "$tmp/wayland.log" >&2; exit 1; }
+# The page (make web) beside a minimal Emscripten page, in headless chromium.
+NODE_PATH="$build/npm/node_modules" node "$root/bench/web/measure.js" "$runs" 5 "$root/build/web" \
+    "$root/build/wasm/bench/web/page" | tee -a "$tmp/table"
 
 cp "$tmp/table" "$build/performance.md"
 echo "(kept in $build/performance.md; make bench-doc puts it in docs/performance.md)"

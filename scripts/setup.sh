@@ -41,7 +41,7 @@ declare -A lists=(
     # libclang-rt-14-dev: the sanitizer runtimes clang links.
     [asan-clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang libclang-rt-14-dev"
     [format]="clang-format"
-    [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]}"
+    [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
     # With the build dependencies debian/control names, through apt-get build-dep.
     [deb]="dpkg-dev debhelper"
     [test-deb]="${compiler[*]} ${libraries[*]} dpkg-dev lintian"

@@ -1,0 +1,116 @@
+// make bench's rows for the page: its size gzip-compressed, the first frame and clicks, each
+// beside the minimal Emscripten canvas page (bench/web/minimal.cpp) of the same size, the two
+// measured in turn, run by run, in one headless chromium at ratio 1:
+//   node bench/web/measure.js RUNS CLICKS PAGE_DIR MINIMAL_DIR
+// Times are read in the page: a frame ends at the first task after the animation frame that
+// drew into the canvas, when the browser has painted it; the first frame counts from the
+// start of navigation, a click from its release.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const {serve, launch, resize} = require('../../tests/web/browser.js');
+
+const [runs, clicks] = process.argv.slice(2, 4).map(Number);
+const pages = [{directory: process.argv[4]}, {directory: process.argv[5]}];
+const size = {width: 862, height: 720};
+const patience = 15000;
+
+const median = samples => {
+  const v = [...samples].sort((a, b) => a - b);
+  const n = v.length;
+  return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+};
+
+// | what | n | median | min | max | unit | ratio |, as bench/stats.h prints them.
+function row(what, samples, unit, ratio = '') {
+  const num = x => x.toFixed(3).padStart(10);
+  console.log(`| ${what.padEnd(44)} | ${String(samples.length).padStart(3)} | ${num(median(samples))} | ` +
+              `${num(Math.min(...samples))} | ${num(Math.max(...samples))} | ${unit.padEnd(4)} | ${ratio} |`);
+}
+// "1.23x <of> (target <= 1.5x: met)", without the parenthesis when there is no target.
+function ratio(a, b, of, target) {
+  const r = median(a) / median(b);
+  return `${r.toFixed(2)}x ${of}` + (target ? ` (target <= ${target.toFixed(1)}x: ${r <= target ? 'met' : 'MISSED'})` : '');
+}
+// A row of tplot's beside the floor's.
+function rows(what, unit, ours, floor, target) {
+  row(`${what}, tplot`, ours, unit, ratio(ours, floor, 'the minimal page', target));
+  row(`  floor: minimal Emscripten canvas page`, floor, unit);
+}
+
+// Every draw into a canvas marks the end of its frame, once per frame.
+function instrument() {
+  const times = (window.tplotBench = {frames: [], released: []});
+  let pending = false;
+  for (const name of ['putImageData', 'fillRect']) {
+    const draw = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function(...args) {
+      if (!pending) {
+        pending = true;
+        setTimeout(() => {
+          pending = false;
+          times.frames.push(performance.now());
+        }, 0);
+      }
+      return draw.apply(this, args);
+    };
+  }
+  addEventListener('mouseup', e => times.released.push(e.timeStamp), true);
+}
+
+async function main() {
+  for (const p of pages) {
+    p.bytes = fs.readdirSync(p.directory).reduce(
+        (sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(p.directory, f)), {level: 9}).length, 0);
+    ({server: p.server, origin: p.origin} = await serve(p.directory, '/'));
+    p.first = [];
+    p.firstClick = [];
+    p.click = [];
+  }
+  const chromium = await launch(1);
+  try {
+    const frames = (page, n) => page.waitForFunction(k => window.tplotBench.frames.length >= k,
+                                                     {polling: 10, timeout: patience}, n);
+    for (let run = 0; run < runs; ++run) {
+      for (const p of pages) {
+        // A context of its own: nothing compiled or cached from the run before.
+        const context = await chromium.browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.evaluateOnNewDocument(instrument);
+        await resize(page, size);
+        await page.goto(p.origin + '/');
+        await frames(page, 1);
+        for (let k = 1; k <= clicks; ++k) {
+          await page.mouse.click(size.width / 2, size.height / 2);
+          await frames(page, k + 1);
+        }
+        const t = await page.evaluate(() => window.tplotBench);
+        p.first.push(t.frames[0]);
+        const after = t.frames.slice(1).map((f, k) => f - t.released[k]);
+        p.firstClick.push(after[0]);
+        p.click.push(...after.slice(1));
+        await context.close();
+      }
+    }
+  } finally {
+    await chromium.close();
+    for (const p of pages) p.server.close();
+  }
+
+  const [tplot, floor] = pages;
+  const kb = b => [b / 1000];
+  row('page size, gzip-compressed, tplot', kb(tplot.bytes), 'kB',
+      `${ratio(kb(tplot.bytes), kb(floor.bytes), 'the minimal page')}; ` +
+          `target <= 200 kB: ${tplot.bytes <= 200000 ? 'met' : 'MISSED'}`);
+  row('  floor: minimal Emscripten canvas page', kb(floor.bytes), 'kB');
+  const at = `${size.width}x${size.height}`;
+  rows(`page: navigation -> first frame, ${at}`, 'ms', tplot.first, floor.first, 1.5);
+  rows(`page: first click, ${at}`, 'ms', tplot.firstClick, floor.firstClick);
+  if (clicks > 1) rows(`page: later clicks, ${at}`, 'ms', tplot.click, floor.click);
+}
+
+main().catch(e => {
+  console.error(e);
+  process.exit(1);
+});

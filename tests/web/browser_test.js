@@ -255,11 +255,15 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.close();
   });
 
-  it('runs no animation frame while nothing changes, and one per click', async () => {
+  it('runs no animation frame while nothing changes, none for a right click, and one per click', async () => {
     const page = await open(designed);
     const idle = await frames(page);
     await sleep(1000);
     assert.strictEqual(await frames(page), idle, 'frames ran on an idle page');
+    // Only the left button clicks: the right one draws nothing, so nothing is painted.
+    await page.mouse.click(designed.width / 2, designed.height / 2, {button: 'right'});
+    await sleep(500);
+    assert.strictEqual(await frames(page), idle, 'a right click painted');
     await click(page, designed);
     await sleep(1000);
     assert.strictEqual(await frames(page), idle + 1);

@@ -270,6 +270,19 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.close();
   });
 
+  it('says, opened from the disk, that it has to be served', async () => {
+    // No listeners of open(): from a file the browser refuses the module, and says so.
+    const page = await browser.newPage();
+    await page.goto('file://' + path.resolve(options.page, 'index.html'));
+    const dialog = await page.evaluate(() => {
+      const d = document.getElementById('message');
+      return {open: d.open, text: d.querySelector('p').textContent};
+    });
+    assert.deepStrictEqual(
+        dialog, {open: true, text: 'tplot cannot start from a file: serve this folder over HTTP (make run-web does).'});
+    await page.close();
+  });
+
   it('asked nothing of another origin and threw nothing', () => {
     assert.ok(requests.length > 0);
     const elsewhere = requests.filter(url => !url.startsWith(origin + '/') && !url.startsWith('data:'));

@@ -39,24 +39,31 @@ function rows(what, unit, ours, floor, target) {
   row(`  floor: minimal Emscripten canvas page`, floor, unit);
 }
 
-// Every draw into a canvas marks the end of its frame, once per frame.
+// Every draw into the page's canvas (not the tab icon's, say) marks the end of its frame, once
+// per frame; the first frame to end after a release is the click's.
 function instrument() {
-  const times = (window.tplotBench = {frames: [], released: []});
+  const times = (window.tplotBench = {first: 0, clicks: []});
   let pending = false;
+  let released = 0;
   for (const name of ['putImageData', 'fillRect']) {
     const draw = CanvasRenderingContext2D.prototype[name];
     CanvasRenderingContext2D.prototype[name] = function(...args) {
-      if (!pending) {
+      if (!pending && this.canvas.id === 'canvas') {
         pending = true;
         setTimeout(() => {
           pending = false;
-          times.frames.push(performance.now());
+          const now = performance.now();
+          if (!times.first) times.first = now;
+          if (released) times.clicks.push(now - released);
+          released = 0;
         }, 0);
       }
       return draw.apply(this, args);
     };
   }
-  addEventListener('mouseup', e => times.released.push(e.timeStamp), true);
+  addEventListener('mouseup', e => {
+    released = e.timeStamp;
+  }, true);
 }
 
 async function main() {
@@ -70,8 +77,7 @@ async function main() {
   }
   const chromium = await launch(1);
   try {
-    const frames = (page, n) => page.waitForFunction(k => window.tplotBench.frames.length >= k,
-                                                     {polling: 10, timeout: patience}, n);
+    const until = (page, condition, n) => page.waitForFunction(condition, {polling: 10, timeout: patience}, n);
     for (let run = 0; run < runs; ++run) {
       for (const p of pages) {
         // A context of its own: nothing compiled or cached from the run before.
@@ -80,16 +86,15 @@ async function main() {
         await page.evaluateOnNewDocument(instrument);
         await resize(page, size);
         await page.goto(p.origin + '/');
-        await frames(page, 1);
+        await until(page, () => window.tplotBench.first > 0);
         for (let k = 1; k <= clicks; ++k) {
           await page.mouse.click(size.width / 2, size.height / 2);
-          await frames(page, k + 1);
+          await until(page, n => window.tplotBench.clicks.length >= n, k);
         }
         const t = await page.evaluate(() => window.tplotBench);
-        p.first.push(t.frames[0]);
-        const after = t.frames.slice(1).map((f, k) => f - t.released[k]);
-        p.firstClick.push(after[0]);
-        p.click.push(...after.slice(1));
+        p.first.push(t.first);
+        p.firstClick.push(t.clicks[0]);
+        p.click.push(...t.clicks.slice(1));
         await context.close();
       }
     }

@@ -2,7 +2,9 @@
 // the server's order, rows padded, and indexed visuals by their nearest cell.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ui/x11/pixel_format.h"
@@ -83,6 +85,28 @@ TEST(PixelFormat, RowsAreWrittenInTheServersByteOrderAndPadded) {
         EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + static_cast<long>(c.bytes.size())), c.bytes)
             << c.what;
     }
-    EXPECT_TRUE(true_colour(24, 32, 0xFF0000, 0xFF00, 0xFF).native());
     EXPECT_FALSE(packed.native());
+}
+
+TEST(PixelFormat, NativeOnlyWhereTheServersBytesAreOurPixelsInMemory) {
+    // Whichever byte order this client has: a format is native exactly when converting a row
+    // into it writes the bytes the row already holds, so that it can be shown as it is. No
+    // alpha: the top byte lies outside depth 24, and conversion writes it as 0.
+    gfx::Pixel const row[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xF0F0F0, 0x102030};
+    for (bool const msb_first : {false, true}) {
+        for (std::uint32_t const red_mask : {0xFF0000u, 0x0000FFu}) {
+            PixelFormat f = true_colour(24, 32, red_mask, 0xFF00, red_mask ^ 0xFF00FFu);
+            f.msb_first = msb_first;
+            std::vector<std::uint8_t> out(f.bytes_per_line(5));
+            f.convert(row, 5, out.data());
+            bool const same = std::memcmp(out.data(), row, sizeof row) == 0;
+            EXPECT_EQ(f.native(), same) << "msb_first " << msb_first << ", red mask " << std::hex << red_mask;
+        }
+    }
+    // One byte order of the two is this client's own.
+    PixelFormat lsb = true_colour(24, 32, 0xFF0000, 0xFF00, 0xFF);
+    PixelFormat msb = lsb;
+    msb.msb_first = true;
+    EXPECT_NE(lsb.native(), msb.native());
+    EXPECT_EQ(msb.native(), std::endian::native == std::endian::big);
 }

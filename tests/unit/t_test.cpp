@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
+#include "plot/constants.h"
 #include "plot/plot.h"
 
 TEST(T, BelowHalfPiIsTheQuotient) {
@@ -14,12 +16,23 @@ TEST(T, BelowHalfPiIsTheQuotient) {
     EXPECT_DOUBLE_EQ(T(0.0), 1.0);  // the limit; never asked for by the plot
 }
 
-TEST(T, DoubleNearestHalfPiIsBelowTheCutOff) {
-    // 1.5707963267948966 lies about 6e-17 below pi/2 in extended precision, so it takes
-    // the quotient: tan is about 1.6e16 there.
-    double const near_half_pi = 1.5707963267948966;
-    EXPECT_GT(T(near_half_pi), 0.0);
-    EXPECT_LT(T(near_half_pi), 1e-15);
+TEST(T, DoubleNearestHalfPiIsAtOrBelowTheCutOff) {
+    // pi/2 lies 6.1e-17 above the double nearest it. A long double wider than double (x87's
+    // 64 bits, IBM double-double, binary128) keeps the cut-off there, so that double takes the
+    // quotient, x (pi/2 - x) = 9.6e-17. Where long double is double, the cut-off is that very
+    // double: T is 0 there, and the double below it is the first to take the quotient.
+    double const nearest = 1.5707963267948966;
+    double const below = std::nextafter(nearest, 0.0);
+    double const gap = 6.123233995736766e-17;  // pi/2 - nearest
+    bool const wider = std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits;
+    EXPECT_LE(static_cast<long double>(nearest), plot::half_pi);
+    EXPECT_EQ(static_cast<long double>(nearest) == plot::half_pi, !wider);
+    if (wider) {
+        EXPECT_NEAR(T(nearest) / (nearest * gap), 1.0, 1e-2) << T(nearest);
+    } else {
+        EXPECT_EQ(T(nearest), 0.0);
+        EXPECT_NEAR(T(below) / (below * (gap + (nearest - below))), 1.0, 1e-2) << T(below);
+    }
 }
 
 TEST(T, FromHalfPiOnIsZero) {

@@ -93,6 +93,7 @@ Outcome Buffers::make(Buffer& b, int width, int height) {
         return failure("mapping shared memory");
     }
     wl_shm_pool* const pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(size));
+    // Every compositor takes XRGB8888; its byte layout is little-endian (shm_layout.h).
     b.buffer =
         wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);

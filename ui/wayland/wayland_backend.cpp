@@ -24,6 +24,7 @@
 #include "ui/wayland/cursor.h"
 #include "ui/wayland/decor.h"
 #include "ui/wayland/message_box.h"
+#include "ui/wayland/shm_layout.h"
 #include "ui/wayland/surface_scale.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -313,7 +314,9 @@ private:
             if (m_stop)
                 return std::nullopt;
         }
-        scene.compose(wayland::Buffers::pixels(*b));
+        gfx::PixelView const pixels = wayland::Buffers::pixels(*b);
+        scene.compose(pixels);
+        wayland::to_xrgb8888(pixels);
         m_scale->describe_buffer(m_width, m_height);
         wayland::Buffers::attach(*b, m_surface);
         if (m_device == Size{scene.width, scene.height})

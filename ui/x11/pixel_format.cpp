@@ -15,8 +15,9 @@ std::uint32_t scale_to_mask(std::uint32_t channel, std::uint32_t mask) {
 }
 
 bool PixelFormat::native() const {
-    return bits_per_pixel == 32 && !msb_first && red_mask == 0xFF0000 && green_mask == 0x00FF00 &&
-           blue_mask == 0x0000FF;
+    // Our pixels are 32-bit words in this client's byte order, which the server's must match.
+    return bits_per_pixel == 32 && msb_first == (std::endian::native == std::endian::big) && red_mask == 0xFF0000 &&
+           green_mask == 0x00FF00 && blue_mask == 0x0000FF;
 }
 
 std::size_t PixelFormat::bytes_per_line(int width) const {

@@ -29,7 +29,8 @@ struct PixelFormat {
     std::vector<Cell> palette;
 
     [[nodiscard]] bool indexed() const { return red_mask == 0 && green_mask == 0 && blue_mask == 0; }
-    // Whether our pixels can be shown as they are, with no conversion.
+    // Whether our pixels can be shown as they are, with no conversion: 32 bits with the usual
+    // masks, in the byte order of the client (not only of a little-endian one).
     [[nodiscard]] bool native() const;
     [[nodiscard]] std::size_t bytes_per_line(int width) const;
 

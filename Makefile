@@ -1,7 +1,7 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
 # builds and runs every test. Both first install the Debian packages they need.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
-        screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web
+        screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch
 
 all: build
 
@@ -127,6 +127,11 @@ test-windows: setup-test-windows
 # docs/screenshot-windows.png: the 32-bit build under Wine after a click, as its test reads it back.
 screenshot-windows: test-windows
 	convert build/windows/screenshot-i686.ppm -strip docs/screenshot-windows.png
+
+# Other architectures: the unit and headless tests cross-built for i386, arm64, armhf, s390x and
+# ppc64el and run under qemu-user, their pictures against amd64's, the s390x window in Xvfb.
+test-arch: setup-test-arch
+	bash tests/arch/run.sh
 
 clean:
 	rm -rf build

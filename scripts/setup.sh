@@ -27,6 +27,11 @@ command -v npm >/dev/null || browser_tools+=(npm)
 # googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.
 mingw=(g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32)
 wine=(googletest wine wine64 wine32:i386)
+# Debian's GCC cross compilers for the other architectures, GoogleTest's sources to build with
+# them, qemu-user to run what they build. Their client libraries are unpacked under build/
+# (scripts/arch_sysroot.sh), not installed.
+cross=(g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-powerpc64le-linux-gnu
+       googletest qemu-user-static)
 
 # Each make target's whole list, so that each works alone on a fresh machine; a new target is
 # one more line here.
@@ -49,6 +54,8 @@ declare -A lists=(
     [windows]="cmake make g++ ${mingw[*]}"
     # The end-to-end driver under Wine is a program of the Linux build, with its tests' tools.
     [test-windows]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${mingw[*]} ${wine[*]}"
+    # The native build drives the s390x window end to end, with its tests' tools.
+    [test-arch]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${cross[*]}"
 )
 
 list_only=false

@@ -1,8 +1,6 @@
 # The tests cross-built for Windows and run under Wine (the toolchain's emulator): the unit
 # and headless tiers with the same assertions as on Linux, and our canvas against GDI.
-# GoogleTest from Debian's sources, built with the cross compiler.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest is built from Debian's sources (tests/CMakeLists.txt).
 # The win32-threads compilers have no std::mutex, which only GoogleTest's own Notification
 # uses (its locks are the system's): that one comes from us.
 target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)

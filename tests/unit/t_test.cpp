@@ -22,7 +22,6 @@ TEST(T, DoubleNearestHalfPiIsAtOrBelowTheCutOff) {
     // quotient, x (pi/2 - x) = 9.6e-17. Where long double is double, the cut-off is that very
     // double: T is 0 there, and the double below it is the first to take the quotient.
     double const nearest = 1.5707963267948966;
-    double const below = std::nextafter(nearest, 0.0);
     double const gap = 6.123233995736766e-17;  // pi/2 - nearest
     bool const wider = std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits;
     EXPECT_LE(static_cast<long double>(nearest), plot::half_pi);
@@ -31,6 +30,7 @@ TEST(T, DoubleNearestHalfPiIsAtOrBelowTheCutOff) {
         EXPECT_NEAR(T(nearest) / (nearest * gap), 1.0, 1e-2) << T(nearest);
     } else {
         EXPECT_EQ(T(nearest), 0.0);
+        double const below = std::nextafter(nearest, 0.0);
         EXPECT_NEAR(T(below) / (below * (gap + (nearest - below))), 1.0, 1e-2) << T(below);
     }
 }

@@ -8,12 +8,12 @@
 
 namespace app {
 
-Request read_command_line(std::span<const char* const> args) {
+Request read_command_line(std::span<const char* const> args, Conventions conventions) {
     for (std::string_view arg : args) {
         if (arg == "--") {
             break;
         }
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--help" || arg == "-h" || (conventions == Conventions::windows && arg == "/?")) {
             return Request::help;
         }
         if (arg == "--version") {
@@ -23,10 +23,19 @@ Request read_command_line(std::span<const char* const> args) {
     return Request::run;
 }
 
-std::string usage_text() {
-    return "Usage: tplot [--help | --version]\n"
-           "Opens a window that plots T(x) = x / tan(x); every click on it draws the curve anew.\n"
-           "\n"
+std::string usage_text(Conventions conventions) {
+    std::string const intro =
+        "Usage: tplot [--help | --version]\n"
+        "Opens a window that plots T(x) = x / tan(x); every click on it draws the curve anew.\n"
+        "\n";
+    if (conventions == Conventions::windows) {
+        return intro +
+               "  -h, --help, /?  print this help and exit\n"
+               "      --version   print the version and exit\n"
+               "\n"
+               "Other arguments are ignored. README.txt, beside tplot.exe in its download, says more.\n";
+    }
+    return intro +
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and exit\n"
            "\n"

@@ -12,12 +12,22 @@ namespace app {
 
 enum class Request { run, help, version };
 
-// The first of --help, -h and --version decides; "--" ends the options, so what follows it is
-// never read as one. Anything else, options we do not know included, is ignored. `args` leaves
-// out the program's name.
-Request read_command_line(std::span<const char* const> args);
+// Whose habits the command line follows: Windows adds "/?" for help, and its download carries
+// README.txt where Linux has a manual page.
+enum class Conventions { posix, windows };
+#ifdef _WIN32
+inline constexpr Conventions native = Conventions::windows;
+#else
+inline constexpr Conventions native = Conventions::posix;
+#endif
 
-std::string usage_text();
+// The first of --help, -h (and /? on Windows) and --version decides; "--" ends the options, so
+// what follows it is never read as one. Anything else, options we do not know included, is
+// ignored. `args` leaves out the program's name.
+Request read_command_line(std::span<const char* const> args, Conventions conventions = native);
+
+// The options, and where the rest is said: the manual page, or on Windows README.txt.
+std::string usage_text(Conventions conventions = native);
 
 // "tplot 1.0.0", then " (commit <id>)" when the build knew its commit; one line.
 std::string version_text(std::string_view version, std::string_view commit);

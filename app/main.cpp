@@ -42,13 +42,15 @@ std::unique_ptr<forms::Backend> connect(const app::WindowSystemChoice& choice, s
 #endif
 
 int main(int argc, char* argv[]) {
-    app::guard_process();
-    // --help and --version need no display; every other argument is ignored. The standard
-    // streams stay as they came (a closed one on /dev/null): started from a terminal, that
-    // terminal is the console, written to only for a fatal error.
+    app::ignore_silent_signals();
+    // --help and --version need no display; every other argument is ignored. They are answered
+    // on the streams as they came, so that a closed stdout fails the answer (exit 1).
     if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
         return *status;
     }
+    // Otherwise the standard streams stay as they came, a closed one on /dev/null: started
+    // from a terminal, that terminal is the console, written to only for a fatal error.
+    app::reopen_closed_streams();
     // The user's scale over the screen's; a value it cannot take is said once and ignored.
     auto const scale = app::read_scale_override(std::getenv("TPLOT_SCALE"));
     if (!scale.warning.empty())

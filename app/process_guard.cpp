@@ -11,7 +11,20 @@
 
 namespace app {
 
-void guard_process() {
+void ignore_silent_signals() {
+#ifndef _WIN32
+    // A write to a pipe nobody reads (stderr of a terminal that is gone, say) then fails
+    // with EPIPE and the line is lost, instead of the signal ending the program before it
+    // can show its message box or exit with its own code.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit (ulimit -f), sizing a memory file past it raises SIGXFSZ, which
+    // would end the program with no word. Ignored, the call fails with EFBIG instead, and the
+    // pixels go where such memory is not needed (SysV segments, the heap).
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void reopen_closed_streams() {
 #ifndef _WIN32
     // Started with a standard stream closed, the next descriptor opened takes its number:
     // the display connection, say, and an error line written "to stderr" would then go into
@@ -26,14 +39,6 @@ void guard_process() {
             ::close(null);
         }
     }
-    // A write to a pipe nobody reads (stderr of a terminal that is gone, say) then fails
-    // with EPIPE and the line is lost, instead of the signal ending the program before it
-    // can show its message box or exit with its own code.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Under a file-size limit (ulimit -f), sizing a memory file past it raises SIGXFSZ, which
-    // would end the program with no word. Ignored, the call fails with EFBIG instead, and the
-    // pixels go where such memory is not needed (SysV segments, the heap).
-    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

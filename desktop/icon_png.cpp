@@ -1,6 +1,6 @@
-// Writes the program's icon as a PNG of any size for the desktop's icon theme, from the same
-// pixels the program shows on its window. Run by the build; not installed.
-//   icon_png SIZE FILE     the icon as a SIZE x SIZE PNG
+// Writes the program's icon as a PNG for the desktop's icon theme, drawn at the size asked for by
+// the code that draws the window's icon. Run by the build; not installed.
+//   icon_png SIZE FILE     the icon as a SIZE x SIZE PNG (16 to 1024)
 //   icon_png --net-wm-icon the 32 x 32 icon as X11 carries it on the window (for a test)
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     int const size = std::atoi(std::string(args[0]).c_str());
-    if (size < 1 || size > 1024) {
-        std::fprintf(stderr, "icon_png: size must be 1 to 1024\n");
+    if (size < 16 || size > 1024) {
+        std::fprintf(stderr, "icon_png: size must be 16 to 1024\n");
         return 2;
     }
     std::vector<unsigned char> const rgba = app::icon_rgba(size);

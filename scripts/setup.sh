@@ -50,8 +50,8 @@ declare -A lists=(
     # With the build dependencies debian/control names, through apt-get build-dep.
     [deb]="dpkg-dev debhelper"
     [test-deb]="${compiler[*]} ${libraries[*]} dpkg-dev lintian"
-    # g++ for the tools the Windows build runs on this machine (the icon writer).
-    [windows]="cmake make g++ ${mingw[*]}"
+    # g++ and stb for the tool the Windows build runs on this machine (the icon writer).
+    [windows]="cmake make g++ libstb-dev ${mingw[*]}"
     # The end-to-end driver under Wine is a program of the Linux build, with its tests' tools.
     [test-windows]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${mingw[*]} ${wine[*]}"
     # The native build drives the s390x window end to end, with its tests' tools.

@@ -1,10 +1,13 @@
-// Writes the program's icon as a Windows .ico (16, 32, 48 and 256 pixels) from the same
-// pixels the program shows. A tool for the build machine, compiled and run by the build.
+// Writes the program's icon as a Windows .ico, drawn at each size Windows asks for: the small
+// ones as DIBs, the 256 px one as a PNG, as Windows keeps its large icons. A tool for the build
+// machine, compiled and run by the build.
 //   icon_ico FILE
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
+
+#include <stb_image_write.h>
 
 #include "app/icon.h"
 
@@ -22,9 +25,8 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 // One image as an icon directory entry holds it: a BITMAPINFOHEADER of twice the height,
 // 32-bit BGRA rows bottom-up, then the 1-bit mask (1 where the desktop shows through),
-// rows padded to 32 bits. Every size, 256 too, in this form: every Windows reads it.
-std::vector<unsigned char> dib(int size) {
-    std::vector<unsigned char> const rgba = app::icon_rgba(size);
+// rows padded to 32 bits.
+std::vector<unsigned char> dib(int size, std::vector<unsigned char> const& rgba) {
     std::vector<unsigned char> out;
     put32(out, 40);
     put32(out, static_cast<std::uint32_t>(size));
@@ -51,6 +53,19 @@ std::vector<unsigned char> dib(int size) {
     return out;
 }
 
+// The 256 px image as a PNG file, compressed, which Windows reads from Vista on.
+std::vector<unsigned char> png(int size, std::vector<unsigned char> const& rgba) {
+    std::vector<unsigned char> out;
+    auto const append = [](void* context, void* data, int n) {
+        auto* o = static_cast<std::vector<unsigned char>*>(context);
+        auto const* bytes = static_cast<unsigned char const*>(data);
+        o->insert(o->end(), bytes, bytes + n);
+    };
+    if (stbi_write_png_to_func(append, &out, size, size, 4, rgba.data(), size * 4) == 0)
+        out.clear();
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,18 +73,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: icon_ico FILE\n");
         return 2;
     }
-    constexpr int sizes[] = {16, 32, 48, 256};
     std::vector<std::vector<unsigned char>> images;
-    for (int const s : sizes)
-        images.push_back(dib(s));
+    for (int const s : app::icon_sizes) {
+        std::vector<unsigned char> const rgba = app::icon_rgba(s);
+        images.push_back(s >= 256 ? png(s, rgba) : dib(s, rgba));
+        if (images.back().empty()) {
+            std::fprintf(stderr, "icon_ico: the %d px image could not be made\n", s);
+            return 1;
+        }
+    }
     std::vector<unsigned char> out;
     put16(out, 0);
     put16(out, 1);  // an icon, not a cursor
     put16(out, static_cast<unsigned>(images.size()));
     std::uint32_t offset = 6 + (16 * static_cast<std::uint32_t>(images.size()));
     for (std::size_t i = 0; i < images.size(); ++i) {
-        out.push_back(static_cast<unsigned char>(sizes[i] & 0xFF));  // 256 is written as 0
-        out.push_back(static_cast<unsigned char>(sizes[i] & 0xFF));
+        out.push_back(static_cast<unsigned char>(app::icon_sizes[i] & 0xFF));  // 256 is written as 0
+        out.push_back(static_cast<unsigned char>(app::icon_sizes[i] & 0xFF));
         out.push_back(0);  // no palette
         out.push_back(0);
         put16(out, 1);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The package make deb built, unpacked with dpkg-deb into a scratch root: it holds what CMake's
-# install rules put under /usr plus Debian's copyright and changelog, its Depends names both window
-# systems' shared client libraries and no -dev package, the unpacked program reports the project's
-# version, answers --help and says in one line that it has no display, apt would install it as
-# the README says, and lintian reports no error and no warning.
+# install rules put under /usr plus Debian's copyright and changelog, its Depends names both
+# window systems' shared client libraries and the C++ runtime and no -dev package (and the program
+# links them shared), the unpacked program reports the project's version, answers --help and says
+# in one line that it has no display, apt would install it as the README says, and lintian reports
+# no error and no warning.
 #   deb_test.sh BUILD_DIR DEB_DIR   (a configured and built tree, and where make deb put its output)
 set -euo pipefail
 build=$1
@@ -36,8 +37,9 @@ fi
 # Depends as dh_shlibdeps found it: the libraries the program links, none of them for building.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
-# Both window systems' client libraries, shared: the package links no copy of its own.
-for lib in libxcb1 libxcb-shm0 libwayland-client0; do
+# Both window systems' client libraries and the C++ runtime, shared: the package links no copy
+# of its own.
+for lib in libxcb1 libxcb-shm0 libwayland-client0 libstdc++6; do
     grep -qx "$lib" <<<"$names" || { echo "Depends does not name $lib: $depends"; fail=1; }
 done
 if grep -qE -- '-dev$|\$\{' <<<"$names"; then
@@ -47,6 +49,10 @@ fi
 
 # The unpacked program. Built without a checkout, it names no commit.
 tplot=$tmp/root/usr/bin/tplot
+needed=$(readelf -d "$tplot" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for lib in libstdc++.so.6 libxcb.so.1 libxcb-shm.so.0; do
+    grep -qxF "$lib" <<<"$needed" || { echo "usr/bin/tplot does not link $lib: NEEDED" $needed; fail=1; }
+done
 out=$("$tplot" --version) || { echo "tplot --version failed"; fail=1; }
 [ "$out" = "tplot $version" ] || { echo "tplot --version said \"$out\", not \"tplot $version\""; fail=1; }
 out=$("$tplot" --help) || { echo "tplot --help exited with $?"; fail=1; }

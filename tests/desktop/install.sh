@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix (with a space in it) puts exactly the program, its
 # manual page, the desktop entry, the AppStream file and the icon theme PNGs there; the PNGs show
-# the icon the program carries (32 x 32 pixel for pixel, the larger ones as renderings of it), the
+# the icon the program carries (32 x 32 pixel for pixel), each drawn crisp at its own size, the
 # installed program reports the project's version, and the installed tree passes the AppStream
 # validator as a whole. Then make uninstall's script removes every installed file, leaving the
 # prefix's other files, also under a DESTDIR.
@@ -18,7 +18,7 @@ prefix="$tmp/a prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; exit 1; }
 fail=0
 
-sizes=(32 48 64 128 256)
+sizes=(16 24 32 48 64 128 256)
 expected=(bin/tplot share/man/man1/tplot.1 share/applications/tplot.desktop share/metainfo/tplot.metainfo.xml)
 for s in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${s}x${s}/apps/tplot.png")
@@ -61,21 +61,16 @@ convert "$icons/32x32/apps/tplot.png" -depth 8 rgba:- | od -An -v -tu1 |
                printf "\n" }' >"$tmp/png32"
 "$icon_png" --net-wm-icon >"$tmp/icon32"
 cmp -s "$tmp/png32" "$tmp/icon32" || { echo "32x32/apps/tplot.png is not the program's icon"; fail=1; }
-colours=$(convert "$icons/32x32/apps/tplot.png" -alpha off -format '%k' info:)
-[ "$colours" -le 16 ] || { echo "32x32/apps/tplot.png has $colours colours, not 16 at most"; fail=1; }
-
-# Multiples of 32 are the icon's pixels as square blocks; 48 blends, so it is only close: scaled
-# back it stays near 0.1 RMSE, where a mirrored or shifted picture lands above 0.4.
-for s in 64 128 256; do
-    convert "$icons/${s}x${s}/apps/tplot.png" -sample 32x32 "$tmp/down.png"
-    ae=$(compare -metric AE "$tmp/down.png" "$icons/32x32/apps/tplot.png" null: 2>&1 || true)
-    [ "$ae" = 0 ] || { echo "${s}x${s}/apps/tplot.png differs from the icon in $ae pixels"; fail=1; }
+# Every size drawn at its own size, crisp: the icon's five colours and nothing blended, and the
+# picture the icon tool draws at that size.
+for s in "${sizes[@]}"; do
+    png=$icons/${s}x${s}/apps/tplot.png
+    colours=$(convert "$png" -alpha off -format '%k' info:)
+    [ "$colours" -le 5 ] || { echo "${s}x${s}/apps/tplot.png has $colours colours, not the icon's 5"; fail=1; }
+    "$icon_png" "$s" "$tmp/drawn.png"
+    ae=$(compare -metric AE "$png" "$tmp/drawn.png" null: 2>&1 || true)
+    [ "$ae" = 0 ] || { echo "${s}x${s}/apps/tplot.png differs from the icon drawn at $s in $ae pixels"; fail=1; }
 done
-convert "$icons/48x48/apps/tplot.png" -scale 32x32 "$tmp/down.png"
-rmse=$(compare -metric RMSE "$tmp/down.png" "$icons/32x32/apps/tplot.png" null: 2>&1 || true)
-rmse=${rmse##*(}
-rmse=${rmse%)}
-awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.2) }' || { echo "48x48/apps/tplot.png is far from the icon (RMSE $rmse)"; fail=1; }
 
 desktop-file-validate "$prefix/share/applications/tplot.desktop" || fail=1
 appstreamcli validate-tree --no-net --override cid-desktopapp-is-not-rdns=info "$prefix" >"$tmp/tree.log" ||

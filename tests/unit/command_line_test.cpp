@@ -3,40 +3,67 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 struct Case {
     std::vector<const char*> args;
-    app::Request expected;
+    app::Request posix;    // as Linux reads them
+    app::Request windows;  // as Windows reads them, where "/?" asks for help too
 };
 
 TEST(CommandLine, OnlyHelpAndVersionAreReadTheFirstDecidesAndDoubleDashEndsOptions) {
     using app::Request;
     const std::vector<Case> cases = {
-        {{}, Request::run},
-        {{"--help"}, Request::help},
-        {{"-h"}, Request::help},
-        {{"--version"}, Request::version},
-        {{"/home/me/plot.txt"}, Request::run},
-        {{"file.txt", "--version"}, Request::version},
-        {{"--version", "--help"}, Request::version},
-        {{"-h", "--version"}, Request::help},
-        {{"--", "--help"}, Request::run},
-        {{"--unknown", "-x", "-", ""}, Request::run},
-        {{"--help=yes", "-help", "--Help", "-hv", "--vers", "-V"}, Request::run},
+        {{}, Request::run, Request::run},
+        {{"--help"}, Request::help, Request::help},
+        {{"-h"}, Request::help, Request::help},
+        {{"--version"}, Request::version, Request::version},
+        {{"/home/me/plot.txt"}, Request::run, Request::run},
+        {{"file.txt", "--version"}, Request::version, Request::version},
+        {{"--version", "--help"}, Request::version, Request::version},
+        {{"-h", "--version"}, Request::help, Request::help},
+        {{"--", "--help"}, Request::run, Request::run},
+        {{"--unknown", "-x", "-", ""}, Request::run, Request::run},
+        {{"--help=yes", "-help", "--Help", "-hv", "--vers", "-V"}, Request::run, Request::run},
+        // On Linux "/?" is a file name like any other.
+        {{"/?"}, Request::run, Request::help},
+        {{"/?", "--version"}, Request::version, Request::help},
+        {{"--version", "/?"}, Request::version, Request::version},
+        {{"--", "/?"}, Request::run, Request::run},
+        {{"/h", "-?", "/help", "/?x", "/ ?"}, Request::run, Request::run},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const char* a : c.args) {
             shown += std::string(" '") + a + "'";
         }
-        EXPECT_EQ(app::read_command_line(c.args), c.expected) << "arguments:" << shown;
+        EXPECT_EQ(app::read_command_line(c.args, app::Conventions::posix), c.posix) << "on Linux, arguments:" << shown;
+        EXPECT_EQ(app::read_command_line(c.args, app::Conventions::windows), c.windows)
+            << "on Windows, arguments:" << shown;
     }
+}
+
+TEST(CommandLine, TheHelpNamesTheManualPageOnLinuxAndTheDownloadsReadmeOnWindows) {
+    const std::string posix = app::usage_text(app::Conventions::posix);
+    const std::string windows = app::usage_text(app::Conventions::windows);
+    for (const auto& [text, names, never] :
+         {std::tuple{posix, "tplot(1)", "README.txt"}, std::tuple{windows, "README.txt", "tplot(1)"}}) {
+        EXPECT_NE(text.find(names), std::string::npos) << text;
+        EXPECT_EQ(text.find(never), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("Usage: tplot [--help | --version]\n", 0), 0U) << text;
+        EXPECT_NE(text.find("--version"), std::string::npos) << text;
+    }
+    EXPECT_NE(windows.find("/?"), std::string::npos) << windows;
+    EXPECT_EQ(posix.find("/?"), std::string::npos) << posix;
 }
 
 TEST(CommandLine, VersionTextNamesTheCommitOnlyWhenKnown) {
@@ -107,6 +134,15 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithOneLineAndOne) {
     std::fclose(made);
     std::vector<Output> outputs = {{"a stream open for reading", std::fopen(name, "r"), ""}};
     ASSERT_NE(outputs[0].stream, nullptr);
+#ifndef _WIN32
+    // stdout closed by the shell (`>&-`): the stream is there, its descriptor is not. A high
+    // number, so that no stream opened after it takes the number back.
+    constexpr int unused = 900;
+    if (std::FILE* closed = ::fdopen(::dup2(STDERR_FILENO, unused), "w")) {
+        ::close(unused);
+        outputs.push_back({"a closed descriptor", closed, "Bad file descriptor"});
+    }
+#endif
     if (std::FILE* full = std::fopen("/dev/full", "w")) {
         outputs.push_back({"a full disk", full, "No space left on device"});
     }

@@ -72,9 +72,12 @@ for arch in "${archs[@]}"; do
     zip=$(ls "$dir"/tplot-*-windows-"$arch".zip)
     unpacked=$(mktemp -d)
     (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
-    if [ "$(ls "$unpacked")" != "$(printf 'README.txt\ntplot.exe')" ] || ! cmp -s "$unpacked/tplot.exe" "$dir/tplot.exe"; then
-        echo "$zip does not hold exactly this tplot.exe and README.txt: $(ls "$unpacked" | tr '\n' ' ')" >&2
+    if [ "$(ls "$unpacked")" != "$(printf 'LICENSE.txt\nREADME.txt\ntplot.exe')" ] || ! cmp -s "$unpacked/tplot.exe" "$dir/tplot.exe"; then
+        echo "$zip does not hold exactly this tplot.exe, README.txt and LICENSE.txt: $(ls "$unpacked" | tr '\n' ' ')" >&2
         failed+=("$arch zip")
+    elif ! cmp -s <(sed 's/$/\r/' LICENSE) "$unpacked/LICENSE.txt"; then
+        echo "$zip: LICENSE.txt is not LICENSE with Windows' line ends" >&2
+        failed+=("$arch zip licence")
     fi
     rm -rf "$unpacked"
 
@@ -84,6 +87,20 @@ for arch in "${archs[@]}"; do
     TPLOT_WINE_EXE=$PWD/$dir/tplot.exe TPLOT_WINE_LOADER=$loader \
         TPLOT_SCREENSHOT=$PWD/build/windows/screenshot-$arch.ppm build/tests/wine_e2e_tests || failed+=("$arch e2e")
 done
+
+# Where mount namespaces are not permitted (a container, say), the memory test skips and says
+# why: shown by running it once more without the capability they need, which root can drop.
+if [ "$(id -u)" -eq 0 ]; then
+    echo "== the memory test where mount namespaces are not permitted"
+    log=build/windows/memory-without-namespaces.log
+    if ! TPLOT_WINE_EXE=$PWD/build/windows/${archs[0]}/tplot.exe TPLOT_WINE_LOADER=/usr/lib/wine/wine \
+        setpriv --bounding-set=-sys_admin --inh-caps=-sys_admin \
+        build/tests/wine_e2e_tests --gtest_filter='WineMemory.*' >"$log" 2>&1 ||
+        ! grep -q 'unshare -m with a bind mount is not permitted' "$log" || ! grep -q '^\[  SKIPPED \] 1 test' "$log"; then
+        cat "$log"
+        failed+=("the memory test without namespaces")
+    fi
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "test-windows failed: ${failed[*]}" >&2

@@ -30,14 +30,19 @@ add_test(NAME windows.imports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/i
 # A console program: Windows gives it a console, as it gave the original one.
 add_test(NAME windows.console_subsystem
          COMMAND sh -c "'${TPLOT_OBJDUMP}' -p '$<TARGET_FILE:tplot>' | grep -q 'Subsystem.*(Windows CUI)'")
+# /? and --help answer with the options and README.txt, and start no window.
+add_test(NAME windows.help COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/help.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+                                   $<TARGET_FILE:tplot>)
 set_tests_properties(windows.imports windows.console_subsystem PROPERTIES LABELS install TIMEOUT 60)
+set_tests_properties(windows.help PROPERTIES LABELS e2e TIMEOUT 150)
 
 tplot_windows_test(resources_tests install windows/resources_test.cpp)
 target_link_libraries(resources_tests PRIVATE tplot_icon version)
 target_compile_definitions(resources_tests PRIVATE TPLOT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
                                                    TPLOT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
                                                    TPLOT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-                                                   TPLOT_VERSION_W=L"${PROJECT_VERSION}")
+                                                   TPLOT_VERSION_W=L"${PROJECT_VERSION}"
+                                                   TPLOT_LEGAL_COPYRIGHT_W=L"${TPLOT_LEGAL_COPYRIGHT}")
 add_dependencies(resources_tests tplot)
 
 # The backend on its own; needs a display, which run.sh gives the whole Windows test run.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -183,12 +184,33 @@ TEST_F(Wine, ClosedThroughTheWindowManagerProtocolItExitsWithZeroWithinASecond) 
 
 // A machine that says it has 1 MiB free: the designed size's bitmap (2.4 MiB) is refused, one
 // of 500 x 400 (0.8 MiB) is not.
+// What stops wine_tplot.sh from showing the program a /proc/meminfo of the test's own: it needs a
+// mount namespace, which a container may not permit. Tried with /bin/true for the program;
+// nothing where it works, what unshare or mount said where not.
+std::optional<std::string> private_meminfo_refused(const std::string& meminfo) {
+    std::vector<std::string> env = inherited_environment({"TPLOT_WINE_LOADER", "TPLOT_WINE_MEMINFO"});
+    env.push_back("TPLOT_WINE_LOADER=/bin/true");
+    env.push_back("TPLOT_WINE_MEMINFO=" + meminfo);
+    Tplot probe(env);
+    auto const status = probe.process().wait_exit(30s);
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        return std::nullopt;
+    std::string said = probe.output();
+    return said.empty() ? "no reason given" : said;
+}
+
 TEST(WineMemory, ABitmapLargerThanTheFreeMemoryIsReportedInABoxAndALaterOneThatFitsDraws) {
     std::string const meminfo = ::testing::TempDir() + "tplot-wine-meminfo";
     {
         std::ofstream f(meminfo);
         f << "MemTotal:        2048 kB\nMemFree:         1024 kB\nMemAvailable:    1024 kB\n"
              "Buffers:            0 kB\nCached:             0 kB\nSwapTotal:          0 kB\nSwapFree:           0 kB\n";
+    }
+    if (auto const refused = private_meminfo_refused(meminfo)) {
+        std::remove(meminfo.c_str());
+        GTEST_SKIP() << "the program cannot be shown a /proc/meminfo of the test's own here "
+                        "(unshare -m with a bind mount is not permitted): "
+                     << *refused;
     }
     ::setenv("TPLOT_WINE_MEMINFO", meminfo.c_str(), 1);
     XServer x;

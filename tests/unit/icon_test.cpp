@@ -11,12 +11,17 @@
 
 namespace {
 
+// Where pixel (x, y) is kept, its rows `stride` apart.
+std::size_t at(int x, int y, int stride) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)) + static_cast<std::size_t>(x);
+}
+
 // One letter per pixel: k black, w white, d dark grey, r red, b blue, '.' transparent.
 std::string art(const std::vector<gfx::Pixel>& pixels, int size) {
     std::string out;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            switch (pixels[static_cast<std::size_t>(y * size + x)]) {
+            switch (pixels[at(x, y, size)]) {
             case 0: out += '.'; break;
             case gfx::rgb(0, 0, 0): out += 'k'; break;
             case gfx::rgb(255, 255, 255): out += 'w'; break;
@@ -34,7 +39,7 @@ std::string art(const std::vector<gfx::Pixel>& pixels, int size) {
 // The length of the run of `letter` in `row` of the art that starts at column x.
 int run(const std::string& picture, int size, int x, int row, char letter) {
     int n = 0;
-    while (x + n < size && picture[static_cast<std::size_t>(row * (size + 1) + x + n)] == letter)
+    while (x + n < size && picture[at(x + n, row, size + 1)] == letter)
         ++n;
     return n;
 }
@@ -71,7 +76,7 @@ TEST(Icon, EverySizeIsCrispWithLinesAsWideAsItsSizeSays) {
     for (auto const [size, line] : cases) {
         drawn.insert(size);
         std::vector<gfx::Pixel> const pixels = app::draw_icon(size);
-        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size)) << size;
+        ASSERT_EQ(pixels.size(), at(0, size, size)) << size;
         std::string const picture = art(pixels, size);
         EXPECT_EQ(picture.find('?'), std::string::npos) << size << " px: a colour outside the icon's five\n" << picture;
         for (char const c : std::string("kwdrb."))
@@ -88,10 +93,10 @@ TEST(Icon, EverySizeIsCrispWithLinesAsWideAsItsSizeSays) {
         // inside the plot, white, then exactly `line` rows of black, then white again.
         int const x = size - (5 * line) - 1;
         int y = 3 * line;
-        while (y < size && picture[static_cast<std::size_t>(y * (size + 1) + x)] == 'w')
+        while (y < size && picture[at(x, y, size + 1)] == 'w')
             ++y;
         int black = 0;
-        while (y + black < size && picture[static_cast<std::size_t>((y + black) * (size + 1) + x)] == 'k')
+        while (y + black < size && picture[at(x, y + black, size + 1)] == 'k')
             ++black;
         EXPECT_EQ(black, line) << size << " px, the curve's end at column " << x << "\n" << picture;
         // Not a blow-up of a smaller drawing, whose every 2 x 2 block on the even grid would be
@@ -99,9 +104,10 @@ TEST(Icon, EverySizeIsCrispWithLinesAsWideAsItsSizeSays) {
         int mixed = 0;
         for (int by = 0; by + 1 < size; by += 2) {
             for (int bx = 0; bx + 1 < size; bx += 2) {
-                auto const at = [&](int px, int py) { return pixels[static_cast<std::size_t>(py * size + px)]; };
-                gfx::Pixel const p = at(bx, by);
-                mixed += at(bx + 1, by) != p || at(bx, by + 1) != p || at(bx + 1, by + 1) != p ? 1 : 0;
+                int const n = size;
+                auto const pixel = [&](int px, int py) { return pixels[at(px, py, n)]; };
+                gfx::Pixel const p = pixel(bx, by);
+                mixed += pixel(bx + 1, by) != p || pixel(bx, by + 1) != p || pixel(bx + 1, by + 1) != p ? 1 : 0;
             }
         }
         EXPECT_GT(mixed, 0) << size << " px is made of 2 x 2 blocks, as an enlargement is\n" << picture;
@@ -119,8 +125,8 @@ TEST(Icon, TheWindowsIconIsThe32PixelDrawingAndTheFilesCarryTheSamePixels) {
     int wrong = 0;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            gfx::Pixel const p = drawn[static_cast<std::size_t>(y * 32 + x)];
-            unsigned char const* q = &rgba[static_cast<std::size_t>(y * 32 + x) * 4];
+            gfx::Pixel const p = drawn[at(x, y, 32)];
+            unsigned char const* q = &rgba[at(x, y, 32) * 4];
             gfx::Pixel const back =
                 (gfx::Pixel{q[3]} << 24) | (gfx::Pixel{q[0]} << 16) | (gfx::Pixel{q[1]} << 8) | q[2];
             wrong += v.row(y)[x] != p || back != p ? 1 : 0;

@@ -189,8 +189,8 @@ TEST_F(Wine, ClosedThroughTheWindowManagerProtocolItExitsWithZeroWithinASecond) 
 // nothing where it works, what unshare or mount said where not.
 std::optional<std::string> private_meminfo_refused(const std::string& meminfo) {
     std::vector<std::string> env = inherited_environment({"TPLOT_WINE_LOADER", "TPLOT_WINE_MEMINFO"});
-    env.push_back("TPLOT_WINE_LOADER=/bin/true");
-    env.push_back("TPLOT_WINE_MEMINFO=" + meminfo);
+    env.emplace_back("TPLOT_WINE_LOADER=/bin/true");
+    env.emplace_back("TPLOT_WINE_MEMINFO=" + meminfo);
     Tplot probe(env);
     auto const status = probe.process().wait_exit(30s);
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)

@@ -19,16 +19,18 @@ declare -A only_in=(
     [libbenchmark-dev]="clang lint bench"
     [wine]="test-windows"
     [wine32:i386]="test-windows"
-    [googletest]="test-windows"
+    [googletest]="test-windows test-arch"
     [g++-mingw-w64-i686-win32]="windows test-windows"
+    [qemu-user-static]="test-arch"
     [lintian]="test-deb"
-    [weston]="test clang lint asan-clang bench test-windows"
-    [libgtest-dev]="test clang lint asan-clang test-windows"
     [emscripten]="web test bench"
     [chromium]="test bench"
 )
 declare -A every=()  # package: the targets that list it
-targets=(build test clang lint asan-clang format bench deb test-deb windows test-windows web)
+# Every target the script knows, as its usage names them.
+targets=()
+IFS='|' read -ra targets < <(bash "$setup" --list '?' 2>&1 | sed -n 's/^usage: .*\[--list\] //p')
+[ ${#targets[@]} -ge 10 ] || { echo "setup.sh's usage names only: ${targets[*]}"; exit 1; }
 foreign=$(dpkg --print-foreign-architectures)
 for t in "${targets[@]}"; do
     listed=$(bash "$setup" --list "$t") || { echo "setup.sh --list $t failed"; fail=1; continue; }

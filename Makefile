@@ -73,10 +73,13 @@ test-asan test-asan-clang: test-%:
 	ctest --preset $* -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
 	ctest --preset $* -R '^Wayland/Decorated.ClosedByTheCompositorItExitsWithZeroWithinASecond/ServerSide'
 
-# docs/screenshot.png: the window after a click, as the end-to-end test reads it back.
+# docs/screenshot.png: the window after a click, as the end-to-end test reads it back; and
+# docs/screenshot-scale2.png, the same on a screen at scale 2 (Xft.dpi 192).
 screenshot: build-tests
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
 	convert build/screenshot.ppm -strip docs/screenshot.png
+	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot-scale2.ppm ctest --preset release -R '^X11/Scaled.*/Dpi192$$'
+	convert build/screenshot-scale2.ppm -strip docs/screenshot-scale2.png
 
 # The page: build/web holds index.html, tplot.js and tplot.wasm, compiled by Emscripten in
 # build/wasm. A static directory: serve it from anywhere, or open it through run-web.

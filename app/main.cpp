@@ -60,7 +60,7 @@ int main(int argc, char* argv[]) {
         // Run hands the loop to the browser and never returns.
         auto application = app::start(forms::make_web_backend());
 #elif defined(_WIN32)
-        auto application = app::start(forms::make_win32_backend());
+        auto application = app::start(forms::make_win32_backend(scale.scale));
 #else
         auto const choice = app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
                                                       std::getenv("WAYLAND_DISPLAY"));

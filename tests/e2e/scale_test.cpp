@@ -3,6 +3,7 @@
 // times the scale, and the plot is drawn in device pixels for the size it got.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <set>
 
@@ -66,6 +67,8 @@ TEST_P(Scaled, OpensAtTheScaledSizeAndDrawsInDevicePixelsForIt) {
     // The last device pixel is on the image too.
     Image const drawn = app.click(w - 1, h - 1);
     EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "");
+    if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
+        drawn.save_ppm(path);
 
     // Larger after the first click: drawn at the new scale, cut off at the bitmap's size.
     app.resize(w + 100, h + 80);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -243,4 +244,83 @@ TEST_F(Wine, IdleItUsesNoCpu) {
     std::this_thread::sleep_for(5s);
     std::uint64_t const used = app->process().cpu_ns() - before;
     EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 5 s of idleness";
+}
+
+namespace {
+
+// A prefix whose screen is scaled: LogPixels in HKCU\Control Panel\Desktop, which Wine takes
+// as the system's DPI and reports for the window. The run's prefix gets the value for the test
+// and loses it after, so that the other tests see 96 DPI.
+struct DpiCase {
+    const char* name;
+    int log_pixels;
+    const char* scale;  // TPLOT_SCALE; null for unset
+    // The designed outer bounds (192, 107) 870 x 747 times the scale.
+    int left, top, width, height;
+
+    friend void PrintTo(const DpiCase& c, std::ostream* out) { *out << c.name; }
+};
+
+DpiCase const dpi_cases[] = {
+    {"LogPixels144", 144, nullptr, 288, 161, 1305, 1121},
+    {"LogPixels192", 192, nullptr, 384, 214, 1740, 1494},
+    {"LogPixels144Forced1", 144, "1", 192, 107, 870, 747},
+};
+
+class ScaledWine : public ::testing::TestWithParam<DpiCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::getenv("TPLOT_WINE_EXE") && std::getenv("TPLOT_WINE_LOADER"))
+            << "run through tests/windows/run.sh";
+        ASSERT_TRUE(run_wine({"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                              "REG_DWORD", "/d", std::to_string(GetParam().log_pixels), "/f"}))
+            << "wine reg add failed";
+        stop_wineserver();
+    }
+    void TearDown() override {
+        stop_wineserver();
+        run_wine({"/usr/bin/wine", "reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+        stop_wineserver();
+    }
+
+    XServer x;
+};
+
+std::string dpi_name(const ::testing::TestParamInfo<DpiCase>& info) {
+    return info.param.name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Wine, ScaledWine, ::testing::ValuesIn(dpi_cases), dpi_name);
+
+TEST_P(ScaledWine, OpensAtTheScaledBoundsAndDrawsInDevicePixelsForTheClientItGot) {
+    DpiCase const& c = GetParam();
+    std::vector<std::string> env;
+    if (c.scale != nullptr)
+        env.push_back(std::string("TPLOT_SCALE=") + c.scale);
+    Tplot app(x, Streams::Captured, "", "", env);
+    x.set_normal_state(app.window());
+    // Wine's X window is the client area; the frame around it is as wide left, right and below.
+    auto const g = x.geometry(app.window());
+    int const border = g.x - c.left;
+    std::cout << c.name << ": client " << g << ", outer " << (g.width + 2 * border) << "x"
+              << (g.y + g.height + border - c.top) << "\n";
+    EXPECT_GE(border, 0);
+    EXPECT_EQ(g.x + g.width + border, c.left + c.width) << g;
+    EXPECT_EQ(g.y + g.height + border, c.top + c.height) << g;
+    EXPECT_GT(g.y, c.top) << g;
+
+    Image const face = app.capture();
+    EXPECT_EQ(colours(face), std::set<Rgb>{btnface});
+    // The last device pixel is on the image too.
+    Image const drawn = app.click(g.width - 1, g.height - 1);
+    EXPECT_EQ(drawn.first_difference(predicted({{g.width, g.height}, click_step})), "");
+    // Larger after the first click: the bitmap keeps its size.
+    app.resize(g.width + 100, g.height + 80);
+    Image const larger = app.click(10, 10);
+    EXPECT_EQ(larger.first_difference(
+                  predicted({{g.width, g.height}, click_step, {g.width + 100, g.height + 80}, click_step})),
+              "");
+    EXPECT_EQ(app.output(), "");
 }

@@ -56,6 +56,23 @@ std::string last_error() {
     return out;
 }
 
+// The DPI of the monitor the window is on, where the system says it per window (Windows 10
+// from 1607, Wine); before that, the system's, the same for every monitor. Looked up, not
+// imported, so that the program still starts where the call does not exist.
+UINT window_dpi(HWND w) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static auto const per_window = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (per_window != nullptr)
+        if (UINT const dpi = per_window(w); dpi > 0)
+            return dpi;
+    HDC const screen = GetDC(nullptr);
+    int const dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 COLORREF colorref(gfx::Pixel p) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
@@ -72,7 +89,7 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 class Win32Backend final : public Backend {
 public:
-    Win32Backend() : m_instance(GetModuleHandleW(nullptr)) {
+    explicit Win32Backend(std::optional<Scale> forced) : m_forced(forced), m_instance(GetModuleHandleW(nullptr)) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = procedure;
@@ -113,6 +130,13 @@ public:
         rethrow();
         if (m_window == nullptr)
             throw FatalError("creating the window failed: " + last_error());
+        // The design is at 96 DPI: on a scaled monitor its bounds, place included, take the
+        // monitor's scale, so that the window keeps its designed size and place on the screen
+        // (the place as the system itself would scale it for a program that is not DPI aware).
+        Scale const scale = m_forced ? *m_forced : monitor_scale();
+        if (!(scale == Scale{}))
+            SetWindowPos(m_window, nullptr, scaled(window.left, scale), scaled(window.top, scale),
+                         scaled(window.width, scale), scaled(window.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
         if (GetClassLongPtrW(m_window, GCLP_HICON) == 0)
             set_icon(window.icon);
         console_target.store(m_window);
@@ -227,8 +251,23 @@ private:
             hand(MouseUp{x_of(lp), y_of(lp), button_of(message)});
             return 0;
         case WM_CLOSE: hand(Close{}); return 0;  // the window goes with the backend
+        case WM_DPICHANGED:
+            // On a monitor of another scale: the bounds the system suggests keep the window's
+            // size on the screen; the user's scale (TPLOT_SCALE) keeps it in pixels instead.
+            if (!m_forced) {
+                auto const* r = reinterpret_cast<const RECT*>(lp);
+                SetWindowPos(w, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
         default: return DefWindowProcW(w, message, wp, lp);
         }
+    }
+
+    // The window's monitor's DPI over the design's 96; 1 for a DPI outside what the program takes.
+    [[nodiscard]] Scale monitor_scale() const {
+        Scale const s{window_dpi(m_window), 96};
+        return s.valid() ? s : Scale{};
     }
 
     static int x_of(LPARAM lp) { return static_cast<short>(LOWORD(lp)); }
@@ -363,6 +402,7 @@ private:
             DeleteObject(mask);
     }
 
+    std::optional<Scale> m_forced;  // the user's, over the monitor's
     HINSTANCE m_instance;
     ATOM m_class = 0;
     HWND m_window = nullptr;
@@ -376,8 +416,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_win32_backend() {
-    return std::make_unique<Win32Backend>();
+std::unique_ptr<Backend> make_win32_backend(std::optional<Scale> scale) {
+    return std::make_unique<Win32Backend>(scale);
 }
 
 bool fatal_needs_box(unsigned long console_processes) {

@@ -78,7 +78,7 @@ test-asan test-asan-clang: test-%:
 screenshot: build-tests
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
 	convert build/screenshot.ppm -strip docs/screenshot.png
-	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot-scale2.ppm ctest --preset release -R '^X11/Scaled.*/Dpi192$$'
+	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot-scale2.ppm ctest --preset release -R '^X11/Scaled.*Dpi192$$'
 	convert build/screenshot-scale2.ppm -strip docs/screenshot-scale2.png
 
 # The page: build/web holds index.html, tplot.js and tplot.wasm, compiled by Emscripten in

@@ -342,7 +342,8 @@ std::string read_log(const std::string& path) {
 
 TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) {
     SilentCompositor compositor;
-    std::string const log = ::testing::TempDir() + "tplot-silent.log";
+    // Named by the test's process: other test runs on this machine use the same folder.
+    std::string const log = ::testing::TempDir() + "tplot-silent-" + std::to_string(::getpid()) + ".log";
     Process app({TPLOT_EXE}, compositor.client_environment(), log);
     auto const status = app.wait_exit(7s);
     ASSERT_TRUE(status.has_value()) << "still waiting for the compositor after 7 s";
@@ -357,7 +358,7 @@ TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) 
 // At once: by its own loop, not by the one-second deadline that follows a stop.
 TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
     SilentCompositor compositor;
-    std::string const log = ::testing::TempDir() + "tplot-silent-stop.log";
+    std::string const log = ::testing::TempDir() + "tplot-silent-stop-" + std::to_string(::getpid()) + ".log";
     Process app({TPLOT_EXE}, compositor.client_environment(), log);
     ASSERT_TRUE(wait_until([&] { return compositor.connected(); }));
     ::kill(app.pid(), SIGTERM);
@@ -370,15 +371,61 @@ TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
 }
 
 // A click whose handler fails: a window far too large for the memory left, so the bitmap
-// cannot be made (the window's own buffer could not be either, which is said first).
+// cannot be made. The compositor's new size and the click reach the program in one burst,
+// while it is stopped: its window cannot get a buffer at that size either, and once that
+// paint has failed the window goes back to the size it shows.
 void fail_a_click(Weston& weston, WaylandTplot& app) {
     // Room for what the program does at sane sizes, not for a 20000 x 20000 bitmap.
     app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
+    ::kill(app.process().pid(), SIGSTOP);
     weston.command("size 20000 20000");
-    ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; })) << app.output();
+    std::this_thread::sleep_for(200ms);
     weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
+    std::this_thread::sleep_for(500ms);
+    ::kill(app.process().pid(), SIGCONT);
     ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: Out of memory.\n") != std::string::npos; }))
         << app.output();
+}
+
+// The serials of the configures the protocol log shows received, and of those acknowledged.
+std::pair<std::vector<std::string>, std::set<std::string>> configures(const std::string& log) {
+    std::pair<std::vector<std::string>, std::set<std::string>> out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        auto const at = line.find("xdg_surface@");
+        auto const open = line.find('(', at);
+        if (at == std::string::npos || open == std::string::npos)
+            continue;
+        std::string const serial = line.substr(open + 1, line.find(')', open) - open - 1);
+        if (line.find(".ack_configure(", at) != std::string::npos)
+            out.second.insert(serial);
+        else if (line.find(".configure(", at) != std::string::npos)
+            out.first.push_back(serial);
+    }
+    return out;
+}
+
+// A size whose buffer cannot be had: the configure that asked for it is acknowledged even
+// so, and the window goes on showing the picture it had.
+TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePicture) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x, true);
+    WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
+    Image const drawn = app.click();
+    ASSERT_EQ(drawn.at(26, 490), blue);
+    app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
+    weston.command("size 20000 20000");
+    ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; }));
+    ASSERT_TRUE(wait_until([&] {
+        auto const [received, acknowledged] = configures(app.output());
+        return !received.empty() && acknowledged.count(received.back()) == 1;
+    })) << "configure "
+        << configures(app.output()).first.back() << " is not acknowledged";
+    EXPECT_EQ(mismatch(weston.capture(WaylandTplot::left, WaylandTplot::top, drawn.width, drawn.height), drawn), "");
+    // And it goes on from the size it shows.
+    EXPECT_EQ(mismatch(app.resize(900, 700), predicted({click_step, {900, 700}})), "");
 }
 
 bool dialog_shown(Weston& weston) {

@@ -306,8 +306,10 @@ private:
         // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
         for (;;) {
             auto taken = m_buffers->take(scene.width, scene.height);
-            if (auto* f = std::get_if<Failure>(&taken))
+            if (auto* f = std::get_if<Failure>(&taken)) {
+                refused(scene);
                 return std::move(*f);
+            }
             if ((b = std::get<wayland::Buffers::Buffer*>(taken)) != nullptr)
                 break;
             wait();
@@ -319,11 +321,29 @@ private:
         wayland::to_xrgb8888(pixels);
         m_scale->describe_buffer(m_width, m_height);
         wayland::Buffers::attach(*b, m_surface);
-        if (m_device == Size{scene.width, scene.height})
+        if (m_device == Size{scene.width, scene.height}) {
             m_stale = false;
+            m_shown = {m_width, m_height};
+        }
         commit();
         flush();
         return std::nullopt;
+    }
+
+    // No buffer for the size asked for: the configure is answered all the same, the last
+    // buffer kept. The compositor then takes that buffer's size as the window's, so the form
+    // goes back to it too, and the window keeps showing its last picture; nothing is tried
+    // again until the next change. (libdecor has answered for itself, and its frame keeps
+    // the size asked for.)
+    void refused(const Scene& scene) {
+        m_stale = false;
+        if (m_xdg_surface != nullptr && m_shown.width > 0 && m_device == Size{scene.width, scene.height}) {
+            m_width = m_shown.width;
+            m_height = m_shown.height;
+            resized();
+        }
+        commit();
+        flush();
     }
 
     // Waits until the compositor has answered everything sent so far, as wl_display_roundtrip
@@ -452,6 +472,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     Size m_device;
+    Size m_shown;  // the logical size of the buffer last shown whole
     int m_proposed_width = 0;
     int m_proposed_height = 0;
     bool m_configured = false;

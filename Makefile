@@ -1,5 +1,5 @@
-# A thin layer over CMake presets. `make run` builds and starts tplot; `make test`
-# builds and runs every test. Both first install the Debian packages they need.
+# A thin layer over CMake presets. `make run` builds and starts tplot; `make test` builds
+# and runs the Linux build's tests. Each target first installs the Debian packages it uses.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
         screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch
 

@@ -133,8 +133,9 @@ screenshot-windows: test-windows
 
 # Other architectures: the unit and headless tests cross-built for i386, arm64, armhf, s390x and
 # ppc64el and run under qemu-user, their pictures against amd64's, the s390x window in Xvfb.
-test-arch: setup-test-arch
-	bash tests/arch/run.sh
+# The web build's pictures join the comparison, computed by node.
+test-arch: setup-test-arch web
+	TPLOT_PICTURE_PRODUCERS="web=node build/wasm/picture_hashes.js" bash tests/arch/run.sh
 
 clean:
 	rm -rf build

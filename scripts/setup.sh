@@ -55,7 +55,7 @@ declare -A lists=(
     # The end-to-end driver under Wine is a program of the Linux build, with its tests' tools.
     [test-windows]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${mingw[*]} ${wine[*]}"
     # The native build drives the s390x window end to end, with its tests' tools.
-    [test-arch]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${cross[*]}"
+    [test-arch]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${cross[*]} ${web_tools[*]}"
 )
 
 list_only=false

@@ -23,7 +23,7 @@ declare -A only_in=(
     [g++-mingw-w64-i686-win32]="windows test-windows"
     [qemu-user-static]="test-arch"
     [lintian]="test-deb"
-    [emscripten]="web test bench"
+    [emscripten]="web test bench test-arch"
     [chromium]="test bench"
 )
 declare -A every=()  # package: the targets that list it

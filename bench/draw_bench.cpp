@@ -12,6 +12,7 @@
 #include "app/unit1.h"
 #include "bench/gbench.h"
 #include "bench/stats.h"
+#include "plot/pixels.h"
 #include "plot/plot.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
@@ -41,13 +42,25 @@ void BM_Draw(benchmark::State& state) {
     }
 }
 
+// The same click with the exact-arithmetic guard off: the native rounding alone, the drawing
+// as it was before the guard, timed beside the click as it is.
+void BM_DrawNative(benchmark::State& state) {
+    Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    plot::exact_guard = false;
+    while (state.KeepRunning()) {
+        Form1->tekenen(nullptr);
+        benchmark::ClobberMemory();
+    }
+    plot::exact_guard = true;
+}
+
 // A part of the drawing on its own: the curve's row for every column, without painting.
 void BM_Rows(benchmark::State& state) {
     Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int sum = 0;
     while (state.KeepRunning()) {
         for (std::int32_t i = 1; i <= xmax; ++i)
-            sum += curve_row(static_cast<double>(column_x(i, xmax)));
+            sum += curve_row(i, xmax, ymax);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -63,6 +76,7 @@ void BM_Fill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Draw)->Apply(bench::sizes_of);
+BENCHMARK(BM_DrawNative)->Apply(bench::sizes_of);
 BENCHMARK(BM_Rows)->Apply(bench::sizes_of);
 BENCHMARK(BM_Fill)->Apply(bench::sizes_of);
 
@@ -78,6 +92,9 @@ int main(int argc, char** argv) {
         bench::row("draw: one click into the bitmap, " + size, draw, "us",
                    bench::ratio(draw.median, fill.median, "the fill", 1.5));
         bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
+        bench::Summary const native = bench::summarize(times["BM_DrawNative/" + args]);
+        bench::row("  draw without the exact guard, " + size, native, "us",
+                   bench::ratio(draw.median, native.median, "with the guard to without", s[0] == 862 ? 1.02 : 0));
         bench::Summary const rows = bench::summarize(times["BM_Rows/" + args]);
         bench::row("  part of draw: the curve's rows alone, " + size, rows, "us",
                    bench::ratio(rows.median, fill.median, "the fill"));

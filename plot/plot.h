@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "plot/constants.h"
-
 // Largest pixel column and row of Image1, taken by wissen on every click; 0 until the first.
 extern std::int32_t xmax;
 extern std::int32_t ymax;
@@ -22,13 +20,3 @@ void wissen();
 
 // A real value as a pixel coordinate: nearest integer, ties to even (2.5 -> 2, 3.5 -> 4).
 int round_to_pixel(long double v);
-
-// The curve's row for x with the current ymax: round((1 - T(x)) * ymax), always the same
-// integer as that expression, found faster.
-int curve_row(double x);
-
-// The x that pixel column i stands for, where column `last` (xmax) is the range's end,
-// 1.2 times pi/2: in extended precision, in the order the drawing computes it.
-inline long double column_x(std::int32_t i, std::int32_t last) {
-    return static_cast<long double>(i) / last * plot::pi / 2 * plot::x_scale;
-}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "plot/constants.h"
+#include "plot/pixels.h"
 #include "plot/plot.h"
 
 TEST(T, BelowHalfPiIsTheQuotient) {
@@ -60,20 +61,20 @@ TEST(RoundToPixel, TiesGoToEven) {
 
 TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
     // Every column of the curve at several widths, on heights up to the largest, where the
-    // fast tangent leaves the row in doubt for some columns and T has to decide.
-    std::int32_t const saved = ymax;
+    // fast tangent leaves the row in doubt for some columns and T has to decide: the row is
+    // the native formula's, or the exact one's where the guard finds that too close to a half.
     long mismatches = 0;
     for (std::int32_t const height : {0, 1, 2, 719, 1079, 2159, 100000, 1 << 30, INT32_MAX, -7}) {
-        ymax = height;
         for (std::int32_t const width : {1, 2, 3, 17, 861, 1919, 3839}) {
             for (std::int32_t i = 0; i <= width + 2; ++i) {
-                auto const xd = static_cast<double>(column_x(i, width));
-                int const want = round_to_pixel((1.0L - T(xd)) * ymax);
-                if (curve_row(xd) != want && ++mismatches <= 5)
+                auto const xd = static_cast<double>(static_cast<long double>(i) / width * plot::pi / 2 * plot::x_scale);
+                long double const v = (1.0L - T(xd)) * height;
+                int const want =
+                    plot::near_half(v, height) ? plot::exact::curve_row(i, width, height) : round_to_pixel(v);
+                if (curve_row(i, width, height) != want && ++mismatches <= 5)
                     ADD_FAILURE() << "ymax " << height << ", column " << i << " of " << width;
             }
         }
     }
-    ymax = saved;
     EXPECT_EQ(mismatches, 0);
 }

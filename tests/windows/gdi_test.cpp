@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/constants.h"
+#include "plot/pixels.h"
 #include "plot/plot.h"
 #include "tests/headless/program.h"
 #include "ui/gfx/canvas.h"
@@ -27,16 +27,12 @@ std::vector<Call> click_calls(int w, int h) {
     std::int32_t const xm = w - 1;
     std::int32_t const ym = h - 1;
     std::vector<Call> calls{{Call::Kind::Fill, 0, 0, xm, ym, clWhite}, {Call::Kind::Move, 0, ym}};
-    ymax = ym;  // curve_row reads it
-    for (std::int32_t i = 1; i <= xm; ++i) {
-        long double const x = static_cast<long double>(i) / xm * plot::pi / 2 * plot::x_scale;
-        calls.push_back({Call::Kind::Line, i, curve_row(static_cast<double>(x))});
-    }
+    for (std::int32_t i = 1; i <= xm; ++i)
+        calls.push_back({Call::Kind::Line, i, curve_row(i, xm, ym)});
     for (std::int32_t j = 1; j <= npoints; ++j) {
-        long double const xj = j * plot::pi / npoints;
-        int const c = round_to_pixel(static_cast<double>(xj * xm / plot::x_range));
-        int const yr = round_to_pixel((1 - T(static_cast<double>(xj)) / (j * plot::pi)) * ym);
-        int const yb = round_to_pixel((1 - 1 / (j * plot::pi)) * ym);
+        int const c = dot_column(j, npoints, xm);
+        int const yr = red_row(j, npoints, ym);
+        int const yb = blue_row(j, ym);
         calls.push_back({Call::Kind::Ellipse, c - 2, yr - 2, c + 2, yr + 2, clRed});
         calls.push_back({Call::Kind::Ellipse, c - 2, yb - 2, c + 2, yb + 2, clBlue});
     }

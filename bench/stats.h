@@ -42,7 +42,7 @@ inline std::string ratio(double a, double b, const std::string& of, double targe
         return "n/a";
     double const r = a / b;
     if (target > 0)
-        std::snprintf(buf, sizeof buf, "%.2fx %s (target <= %.1fx: %s)", r, of.c_str(), target,
+        std::snprintf(buf, sizeof buf, "%.2fx %s (target <= %gx: %s)", r, of.c_str(), target,
                       r <= target ? "met" : "MISSED");
     else
         std::snprintf(buf, sizeof buf, "%.2fx %s", r, of.c_str());

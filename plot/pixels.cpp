@@ -19,7 +19,10 @@ int pixel_of(const Extended& v) {
 
 // Whether v, whose nearest integer is `pixel`, lies within the margin of a half (see near_half).
 bool within_margin(long double v, int pixel, std::int32_t scale) {
-    return 0.5L - std::fabs(v - pixel) < 1e-9L + 1e-14L * std::fabs(static_cast<long double>(scale));
+    // The margin's constants as doubles: loaded as such, where 80-bit loads cost several cycles.
+    long double const margin =
+        static_cast<long double>(1e-9) + static_cast<long double>(1e-14) * std::abs(static_cast<std::int64_t>(scale));
+    return 0.5L - std::fabs(v - pixel) < margin;
 }
 
 // The native value's pixel, or the exact one where the guard finds the value too close to a half.

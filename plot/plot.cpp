@@ -3,18 +3,12 @@
 // precision gives, from the rounding sites of plot/pixels.h.
 #include "plot/plot.h"
 
-#include <cmath>
-
 #include "app/unit1.h"
 #include "plot/pixels.h"
 
 std::int32_t xmax = 0;
 std::int32_t ymax = 0;
 std::int32_t npoints = 55;
-
-int round_to_pixel(long double v) {
-    return static_cast<int>(std::lrint(v));
-}
 
 void wissen() {
     xmax = Form1->Image1->Width - 1;

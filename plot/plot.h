@@ -2,6 +2,7 @@
 // wipe; the click handler TForm1::tekenen (plot.cpp) draws the rest.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Largest pixel column and row of Image1, taken by wissen on every click; 0 until the first.
@@ -19,4 +20,7 @@ double T(double x);
 void wissen();
 
 // A real value as a pixel coordinate: nearest integer, ties to even (2.5 -> 2, 3.5 -> 4).
-int round_to_pixel(long double v);
+// Inline, so that the value stays in a register for the exact guard's look at what is left.
+inline int round_to_pixel(long double v) {
+    return static_cast<int>(std::lrint(v));
+}

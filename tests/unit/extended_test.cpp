@@ -137,10 +137,14 @@ TEST(ExtendedTan, ConstructedCasesAreCorrectToTheLastUnit) {
 }
 
 TEST(ExtendedTan, StaysWithinWhatTheNativeTangentPromises) {
-    // Where long double is wider than 64 bits its tangent is within an ulp of 64 bits; x87's
-    // glibc tanl is within a few; a plain double's within an ulp of 53 bits.
+    // Where long double is wider than 64 bits its tangent is within an ulp of 64 bits, and a
+    // plain double's within an ulp of 53 bits. x87's is no judge: glibc's tanl errs by a unit or
+    // two, and mingw's, the FPTAN instruction with its 66-bit pi, by tens of units away from 0;
+    // there the table above and the x87 arithmetic test speak for the type.
     int const digits = std::numeric_limits<long double>::digits;
-    long double const tolerance = digits > 64 ? 1 : digits == 64 ? 3 : std::ldexp(2.0L, 64 - digits);
+    if (digits == 64)
+        GTEST_SKIP() << "x87's tangent is not correctly rounded";
+    long double const tolerance = digits > 64 ? 1 : std::ldexp(2.0L, 64 - digits);
     std::mt19937_64 rng(2);
     std::uniform_real_distribution<double> in_plot(0.0, 1.5707963267948966);
     std::uniform_real_distribution<double> wide(-1000, 1000);

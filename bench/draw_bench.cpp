@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
                    bench::ratio(draw.median, fill.median, "the fill", 1.5));
         bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
         bench::Summary const native = bench::summarize(times["BM_DrawNative/" + args]);
-        bench::row("  draw without the exact guard, " + size, native, "us",
-                   bench::ratio(draw.median, native.median, "with the guard to without", s[0] == 862 ? 1.02 : 0));
+        bench::row(
+            "  draw without the exact guard, " + size, native, "us",
+            // By the fastest runs: the guard's cost is the same each click, and a busy
+            // machine only adds to either side.
+            bench::ratio(draw.min, native.min, "with the guard to without, fastest runs", s[0] == 862 ? 1.02 : 0));
         bench::Summary const rows = bench::summarize(times["BM_Rows/" + args]);
         bench::row("  part of draw: the curve's rows alone, " + size, rows, "us",
                    bench::ratio(rows.median, fill.median, "the fill"));

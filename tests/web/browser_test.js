@@ -178,13 +178,19 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
   }
   const clickOnly = (page, css) => page.mouse.click(Math.floor(css.width / 2), Math.floor(css.height / 2));
 
-  it('titles the tab, sizes the canvas in device pixels and shows only the face before a click', async () => {
+  it('titles the tab, gives it the icon, sizes the canvas in device pixels and shows only the face before a click', async () => {
     const page = await open(designed);
     assert.strictEqual(await page.title(), 'T(x) = x / tan(x)');
     assert.strictEqual(await page.evaluate(() => devicePixelRatio), ratio);
     const shown = await canvasPixels(page);
     assert.deepStrictEqual({width: shown.width, height: shown.height}, device(designed));
     assert.ok(shown.pixels.every(p => p === face), `not all ButtonFace (0x${face.toString(16)})`);
+    // The tab's icon is the program's, 32 x 32, drawn in more than one colour.
+    const href = await page.evaluate(() => document.querySelector('link[rel~="icon"]').href);
+    assert.match(href, /^data:image\/png;base64,/);
+    const icon = decodePng(Buffer.from(href.slice(href.indexOf(',') + 1), 'base64'));
+    assert.deepStrictEqual({width: icon.width, height: icon.height}, {width: 32, height: 32});
+    assert.ok(new Set(icon.pixels).size > 1, 'the icon is one colour');
     await page.close();
   });
 

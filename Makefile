@@ -43,8 +43,10 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
                     ':!tests/windows/resources_test.cpp' ':!ui/web' ':!bench/web'
 
-# Fails on code clang-format would change and on any clang-tidy warning in our code.
+# Fails on an include across the layer table (docs/design.md), on code clang-format would
+# change and on any clang-tidy warning in our code.
 lint: setup-lint
+	bash scripts/check_layers.sh
 	cmake --preset clang
 	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)

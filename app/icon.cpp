@@ -113,8 +113,8 @@ std::vector<gfx::Pixel> draw_icon(int size) {
     return pixels;
 }
 
-gfx::PixelView icon() {
-    static std::vector<gfx::Pixel> pixels = draw_icon(icon_size);
+gfx::ConstPixelView icon() {
+    static std::vector<gfx::Pixel> const pixels = draw_icon(icon_size);
     return {pixels.data(), icon_size, icon_size, icon_size};
 }
 

@@ -25,7 +25,7 @@ inline constexpr int icon_size = 32;
 std::vector<gfx::Pixel> draw_icon(int size);
 
 // The 32 x 32 icon, drawn once; lives for the whole run; not to be drawn on.
-gfx::PixelView icon();
+gfx::ConstPixelView icon();
 
 // draw_icon as 8-bit RGBA row by row, for the files that carry it (the theme's PNGs, the .ico).
 std::vector<unsigned char> icon_rgba(int size);

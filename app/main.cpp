@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/process_guard.h"
 #include "app/program.h"
 #include "app/scale_override.h"
+#include "ui/forms/os.h"
 #include "ui/forms/words.h"
 #if defined(__EMSCRIPTEN__)
 #include "ui/web/web_backend.h"
@@ -16,8 +16,12 @@
 #include "ui/win32/win32_backend.h"
 #else
 #include "app/window_system.h"
+#if TPLOT_HAS_WAYLAND
 #include "ui/wayland/wayland_backend.h"
+#endif
+#if TPLOT_HAS_X11
 #include "ui/x11/x11_backend.h"
+#endif
 #endif
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -26,23 +30,30 @@ namespace {
 // The backend for the window system chosen; Wayland out of reach gives way to X11 where the
 // choice allows it, with one line that says so.
 std::unique_ptr<forms::Backend> connect(const app::WindowSystemChoice& choice, std::optional<forms::Scale> scale) {
-    if (choice.system == app::WindowSystem::X11)
-        return forms::make_x11_backend(scale);
-    try {
-        return forms::make_wayland_backend(scale);
-    } catch (const forms::Unreachable& e) {
-        if (!choice.x11_fallback)
-            throw;
-        forms::say(std::string(e.what()) + "; using X11 display \"" + std::getenv("DISPLAY") + "\" instead");
+#if TPLOT_HAS_WAYLAND
+    if (choice.system == app::WindowSystem::Wayland) {
+        try {
+            return forms::make_wayland_backend(scale);
+        } catch (const forms::Unreachable& e) {
+            if (!choice.x11_fallback)
+                throw;
+            forms::say(std::string(e.what()) + "; using X11 display \"" + std::getenv("DISPLAY") + "\" instead");
+        }
     }
+#endif
+#if TPLOT_HAS_X11
     return forms::make_x11_backend(scale);
+#else
+    // Without X11 the choice is Wayland, with no fallback: its connection returned or threw.
+    throw forms::FatalError("this build has no X11 to fall back on");
+#endif
 }
 
 }  // namespace
 #endif
 
 int main(int argc, char* argv[]) {
-    app::ignore_silent_signals();
+    os::ignore_silent_signals();
     // --help and --version need no display; every other argument is ignored. They are answered
     // on the streams as they came, so that a closed stdout fails the answer (exit 1).
     if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
@@ -50,7 +61,7 @@ int main(int argc, char* argv[]) {
     }
     // Otherwise the standard streams stay as they came, a closed one on /dev/null: started
     // from a terminal, that terminal is the console, written to only for a fatal error.
-    app::reopen_closed_streams();
+    os::reopen_closed_streams();
     // The user's scale over the screen's; a value it cannot take is said once and ignored.
     auto const scale = app::read_scale_override(std::getenv("TPLOT_SCALE"));
     if (!scale.warning.empty())
@@ -62,8 +73,9 @@ int main(int argc, char* argv[]) {
 #elif defined(_WIN32)
         auto application = app::start(forms::make_win32_backend(scale.scale));
 #else
-        auto const choice = app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
-                                                      std::getenv("WAYLAND_DISPLAY"));
+        auto const choice =
+            app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
+                                      std::getenv("WAYLAND_DISPLAY"), {TPLOT_HAS_X11 != 0, TPLOT_HAS_WAYLAND != 0});
         if (!choice.error.empty())
             throw forms::FatalError(choice.error);
         auto application = app::start(connect(choice, scale.scale));

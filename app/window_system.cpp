@@ -9,19 +9,25 @@ bool set(const char* v) {
 }
 }  // namespace
 
-WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display) {
+WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display,
+                                        BuiltSystems built) {
     if (set(forced)) {
         std::string_view const f(forced);
-        if (f == "x11")
+        if (f == "x11" && built.x11)
             return {WindowSystem::X11, {}};
-        if (f == "wayland")
+        if (f == "wayland" && built.wayland)
             return {WindowSystem::Wayland, {}};
-        return {WindowSystem::X11, "TPLOT_BACKEND is \"" + std::string(f) + "\"; it can be x11 or wayland"};
+        std::string const can = built.x11 && built.wayland ? "x11 or wayland" : built.x11 ? "only x11" : "only wayland";
+        return {WindowSystem::X11, "TPLOT_BACKEND is \"" + std::string(f) + "\"; it can be " + can};
     }
-    if (set(wayland_display))
-        return {WindowSystem::Wayland, {}, set(display)};
-    if (set(display))
+    if (built.wayland && set(wayland_display))
+        return {WindowSystem::Wayland, {}, built.x11 && set(display)};
+    if (built.x11 && set(display))
         return {WindowSystem::X11, {}};
+    if (!built.wayland)
+        return {WindowSystem::X11, "no display: DISPLAY is not set"};
+    if (!built.x11)
+        return {WindowSystem::Wayland, "no display: WAYLAND_DISPLAY is not set"};
     return {WindowSystem::X11, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
 }
 

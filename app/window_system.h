@@ -16,9 +16,17 @@ struct WindowSystemChoice {
     bool x11_fallback = false;
 };
 
+// The window systems a build has (the TPLOT_X11 and TPLOT_WAYLAND options).
+struct BuiltSystems {
+    bool x11 = true;
+    bool wayland = true;
+};
+
 // TPLOT_BACKEND ("x11" or "wayland") decides where it is set and not empty; otherwise the
 // display that is named (DISPLAY, WAYLAND_DISPLAY; null or empty where unset). With both,
 // Wayland: that is the session, and X11 there is a compatibility server in it, the fallback.
-WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display);
+// Only the systems in `built` are chosen; a display of another is as if unset.
+WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display,
+                                        BuiltSystems built = {});
 
 }  // namespace app

@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string_view> const args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--net-wm-icon") {
-        gfx::PixelView const v = app::icon();
+        gfx::ConstPixelView const v = app::icon();
         std::printf("%d, %d", v.width, v.height);
         for (int y = 0; y < v.height; ++y)
             for (int x = 0; x < v.width; ++x)

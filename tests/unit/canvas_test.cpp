@@ -9,6 +9,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +206,20 @@ TEST(PixelView, CopyPlacesTheSourceClippedToTheTargetAndTheClip) {
                 wrong += wrong_after_copy(x, y, clip);
     EXPECT_EQ(wrong, 0);
 }
+
+// What a const object hands out can only be read: a const bitmap's view, and any read-only
+// view, has no fill and no copy into it, while a writable view passes as a read-only one.
+template <class V>
+concept Writable = requires(const V& v) {
+    v.fill(TRect{}, gfx::Pixel{});
+    v.copy_from(gfx::ConstPixelView{}, 0, 0, TRect{});
+};
+static_assert(Writable<gfx::PixelView>);
+static_assert(!Writable<gfx::ConstPixelView>);
+static_assert(std::is_same_v<decltype(std::declval<const TBitmap&>().view()), gfx::ConstPixelView>);
+static_assert(std::is_same_v<decltype(std::declval<const TBitmap&>().view().row(0)), const gfx::Pixel*>);
+static_assert(std::is_convertible_v<gfx::PixelView, gfx::ConstPixelView>);
+static_assert(!std::is_convertible_v<gfx::ConstPixelView, gfx::PixelView>);
 
 TEST(Canvas, ConnectedLinesPaintEachJoinOnce) {
     TBitmap bm(5, 3);

@@ -2,6 +2,9 @@
 // a faulty definition gives.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "ui/forms/form_reader.h"
 #include "ui/forms/image.h"
 
@@ -83,6 +86,35 @@ end
     EXPECT_EQ(form.Picture1->BoundsRect(), (TRect{0, 0, 100, 200}));
     form.Picture1->Click();
     EXPECT_EQ(form.clicks, 1);
+}
+
+TEST(FormDefinition, SizesAtTheEndsOfTheIntegersGiveAClientAreaWithoutOverflow) {
+    constexpr int most = std::numeric_limits<int>::max();
+    struct Case {
+        const char* property;
+        int client_width;
+        int client_height;
+    };
+    Case const cases[] = {
+        {"Width = -2147483648", 0, 200},  // below the frame: no client area
+        {"Height = -2147483648", 100, 0},
+        {"Width = 2147483647", most - TForm::frame_width, 200},
+        {"Height = 2147483647", 100, most - TForm::frame_height},
+        {"ClientWidth = 2147483647", most - TForm::frame_width, 200},  // the outer size stays an int
+        {"ClientHeight = 2147483647", 100, most - TForm::frame_height},
+        {"ClientWidth = -2147483648", 0, 200},
+        {"Width = 5", 0, 200},
+    };
+    for (auto const& c : cases) {
+        TTestForm form;
+        forms::read_form(form, info_with(std::string("object Form1: TTestForm\n  ClientWidth = 100\n"
+                                                     "  ClientHeight = 200\n  ") +
+                                         c.property + "\nend\n"));
+        EXPECT_EQ(form.ClientWidth(), c.client_width) << c.property;
+        EXPECT_EQ(form.ClientHeight(), c.client_height) << c.property;
+        EXPECT_EQ(form.Width(), c.client_width + TForm::frame_width) << c.property;
+        EXPECT_EQ(form.Height(), c.client_height + TForm::frame_height) << c.property;
+    }
 }
 
 TEST(FormDefinition, FaultsAreReportedWithWhatIsWrong) {

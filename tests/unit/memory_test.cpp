@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "ui/forms/memory.h"
+#include "ui/unix/meminfo.h"
 
 TEST(Memory, MemAvailableIsReadInKibibytesAndIsNothingWhenAbsentOrMalformed) {
     struct Case {
@@ -21,6 +21,6 @@ TEST(Memory, MemAvailableIsReadInKibibytesAndIsNothingWhenAbsentOrMalformed) {
     };
     for (auto const& c : cases) {
         std::istringstream in(c.text);
-        EXPECT_EQ(forms::parse_mem_available(in), c.bytes) << c.text;
+        EXPECT_EQ(os::parse_mem_available(in), c.bytes) << c.text;
     }
 }

@@ -1,10 +1,7 @@
-// Which window system the environment chooses, and the dialog program's argument vector.
+// Which window system the environment chooses.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app/window_system.h"
-#include "ui/wayland/message_box.h"
 
 using app::WindowSystem;
 
@@ -46,18 +43,33 @@ TEST(WindowSystem, NothingToChooseOrAnUnknownOverrideIsAnError) {
               "TPLOT_BACKEND is \"X11\"; it can be x11 or wayland");
 }
 
-TEST(DialogCommand, ZenityElseKdialogElseNoneWithTitleAndTextAsTheyAre) {
-    std::string const text = "--help <b>&amp; 50%";  // an option's look, markup, a format
-    auto with = [](const std::map<std::string, std::string>& found) {
-        return [found](const std::string& name) {
-            auto const f = found.find(name);
-            return f == found.end() ? std::string() : f->second;
-        };
+TEST(WindowSystem, ABuildWithOneWindowSystemChoosesOnlyThatOne) {
+    struct Case {
+        const char* forced;
+        const char* display;
+        const char* wayland;
+        app::BuiltSystems built;
+        WindowSystem expected;
+        std::string error;
     };
-    using V = std::vector<std::string>;
-    EXPECT_EQ(forms::wayland::dialog_command("tplot", text, with({{"zenity", "/z/zenity"}, {"kdialog", "/k/kdialog"}})),
-              (V{"/z/zenity", "--error", "--no-markup", "--title=tplot", "--text=" + text}));
-    EXPECT_EQ(forms::wayland::dialog_command("tplot", text, with({{"kdialog", "/k/kdialog"}})),
-              (V{"/k/kdialog", "--title", "tplot", "--error", text}));
-    EXPECT_EQ(forms::wayland::dialog_command("tplot", text, with({})), V{});
+    app::BuiltSystems const x11_only{true, false};
+    app::BuiltSystems const wayland_only{false, true};
+    Case const cases[] = {
+        {nullptr, ":0", "wayland-0", x11_only, WindowSystem::X11, ""},  // Xwayland in a Wayland session
+        {nullptr, ":0", "wayland-0", wayland_only, WindowSystem::Wayland, ""},
+        {nullptr, ":0", nullptr, wayland_only, WindowSystem::Wayland, "no display: WAYLAND_DISPLAY is not set"},
+        {nullptr, nullptr, "wayland-0", x11_only, WindowSystem::X11, "no display: DISPLAY is not set"},
+        {"wayland", ":0", "wayland-0", x11_only, WindowSystem::X11, "TPLOT_BACKEND is \"wayland\"; it can be only x11"},
+        {"x11", ":0", "wayland-0", wayland_only, WindowSystem::X11, "TPLOT_BACKEND is \"x11\"; it can be only wayland"},
+    };
+    for (auto const& c : cases) {
+        auto const choice = app::choose_window_system(c.forced, c.display, c.wayland, c.built);
+        auto const shown = [](const char* v) { return std::string(v != nullptr ? v : "(unset)"); };
+        std::string const what = shown(c.forced) + " " + shown(c.display) + " " + shown(c.wayland) + ", x11 " +
+                                 (c.built.x11 ? "built" : "not built");
+        EXPECT_EQ(choice.error, c.error) << what;
+        if (c.error.empty()) {
+            EXPECT_EQ(choice.system, c.expected) << what;
+        }
+    }
 }

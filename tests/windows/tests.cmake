@@ -16,6 +16,8 @@ endfunction()
 
 tplot_windows_test(unit_tests unit ${unit_test_sources})
 target_link_libraries(unit_tests PRIVATE tplot_unit1 tplot_cli)
+# /proc/meminfo's parser is standard C++: its test runs on this build too.
+target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/unix/meminfo.cpp)
 
 tplot_windows_test(headless_tests headless ${headless_test_sources})
 target_link_libraries(headless_tests PRIVATE tplot_unit1 tplot_null)

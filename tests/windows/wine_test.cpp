@@ -88,7 +88,7 @@ TEST_F(Wine, OpensWithItsTitleAndClientAreaAndShowsTheSystemsButtonFace) {
 TEST_F(Wine, TheWindowCarriesTheExesIconAtTheDrawnSize) {
     // Wine hands the window's icons to X: one of them is the 32 x 32 picture, pixel for pixel.
     std::vector<std::uint32_t> const icons = x.net_wm_icon(app->window());
-    gfx::PixelView const want = app::icon();
+    gfx::ConstPixelView const want = app::icon();
     bool found = false;
     for (std::size_t at = 0; at + 2 <= icons.size() && !found;) {
         std::uint32_t const w = icons[at];

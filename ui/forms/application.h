@@ -21,7 +21,7 @@ public:
     std::string Title{forms::program_name()};
     // The icon of the main form's window (see forms::WindowDesign::icon); none when empty.
     // The pixels must outlive Run.
-    gfx::PixelView Icon;
+    gfx::ConstPixelView Icon;
     // The first form created; closing its window ends Run.
     [[nodiscard]] TForm* MainForm() const { return m_main_form; }
 

@@ -68,7 +68,7 @@ struct WindowDesign {
     // The window's icon, 0xAARRGGBB with alpha 0 where the desktop shows through; none when
     // empty. The pixels outlive the window. Where the window system takes no icon from the
     // program (Wayland), the desktop entry's icon shows instead.
-    gfx::PixelView icon;
+    gfx::ConstPixelView icon;
 };
 
 // Events, as plain data. Sizes and places are in the window's pixels, client coordinates.
@@ -111,7 +111,7 @@ struct Scene {
     gfx::Pixel face = 0;
     // Empty before the first click. Its top-left pixel sits at (left, top) in the client
     // area; only `shown` of it is visible (clipped to its control and the client area).
-    gfx::PixelView picture;
+    gfx::ConstPixelView picture;
     int left = 0;
     int top = 0;
     TRect shown;
@@ -199,7 +199,8 @@ public:
     virtual gfx::PixelAllocator& pixel_allocator() { return gfx::heap_allocator(); }
 
     // The memory the system could give the program now, in bytes; nothing when it does not
-    // say. A bitmap larger than this is refused as one that cannot be allocated.
+    // say. A bitmap larger than this is refused as one that cannot be allocated. By default
+    // the operating system's figure (os::available_memory).
     [[nodiscard]] virtual std::optional<std::uint64_t> available_memory() const;
 
     // The pixel of the system's own colour for a system colour such as clBtnFace; nothing

@@ -13,7 +13,7 @@ void TControl::Invalidate() const {
         Parent->Invalidate();
 }
 
-gfx::PixelView TControl::picture() const {
+gfx::ConstPixelView TControl::picture() const {
     return {};
 }
 

@@ -29,7 +29,7 @@ public:
     void Invalidate() const;
     // The pixels the control shows with their top-left pixel at its own, clipped to its
     // bounds; the form's colour shows through elsewhere. Empty by default.
-    [[nodiscard]] virtual gfx::PixelView picture() const;
+    [[nodiscard]] virtual gfx::ConstPixelView picture() const;
 
     void set_property(std::string_view name, const forms::Value& value) override;
     void set_event(std::string_view name, TNotifyEvent handler) override;

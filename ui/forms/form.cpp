@@ -2,6 +2,7 @@
 #include "ui/forms/form.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -22,8 +23,9 @@ TColor color_named(const std::string& name) {
 }  // namespace
 
 void TForm::SetClientSize(int width, int height) {
-    m_client_width = std::max(width, 0);
-    m_client_height = std::max(height, 0);
+    // Kept where the outer size, frame included, is still an int.
+    m_client_width = std::clamp(width, 0, std::numeric_limits<int>::max() - frame_width);
+    m_client_height = std::clamp(height, 0, std::numeric_limits<int>::max() - frame_height);
     realign();
     Invalidate();
 }
@@ -66,7 +68,7 @@ forms::Scene TForm::scene() const {
     // Frontmost first: the last inserted.
     for (std::size_t i = m_controls.size(); i-- > 0;) {
         TControl const* c = m_controls[i];
-        gfx::PixelView const p = c->picture();
+        gfx::ConstPixelView const p = c->picture();
         if (p.pixels == nullptr)
             continue;
         s.picture = p;
@@ -87,10 +89,12 @@ bool TForm::take_invalidation() {
 void TForm::set_property(std::string_view name, const forms::Value& value) {
     if (forms::set_position(name, value, Left, Top))
         return;
+    // An outer size smaller than the frame leaves no client area; subtracted only when it is
+    // larger, so that no outer size overflows.
     if (name == "Width")
-        SetClientSize(value.as_int(name) - frame_width, m_client_height);
+        SetClientSize(std::max(value.as_int(name), frame_width) - frame_width, m_client_height);
     else if (name == "Height")
-        SetClientSize(m_client_width, value.as_int(name) - frame_height);
+        SetClientSize(m_client_width, std::max(value.as_int(name), frame_height) - frame_height);
     else if (name == "ClientWidth")
         SetClientSize(value.as_int(name), m_client_height);
     else if (name == "ClientHeight")

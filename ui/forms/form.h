@@ -37,7 +37,8 @@ public:
     [[nodiscard]] int Height() const { return m_client_height + frame_height; }
     [[nodiscard]] int ClientWidth() const { return m_client_width; }
     [[nodiscard]] int ClientHeight() const { return m_client_height; }
-    // Takes the client size the window now has and lays the controls out again.
+    // Takes the client size the window now has and lays the controls out again. A side below 0
+    // is 0; one so large that the outer size would not be an int is as large as it can be.
     void SetClientSize(int width, int height);
 
     // Adds a control on this form, in front of those added before.

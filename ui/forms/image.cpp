@@ -18,7 +18,7 @@ TCanvas* TImage::Canvas() {
     return Picture.Canvas();
 }
 
-gfx::PixelView TImage::picture() const {
+gfx::ConstPixelView TImage::picture() const {
     TBitmap const* b = Picture.Bitmap();
-    return b == nullptr ? gfx::PixelView{} : b->view();
+    return b == nullptr ? gfx::ConstPixelView{} : b->view();
 }

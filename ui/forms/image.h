@@ -34,5 +34,5 @@ public:
     TCanvas* Canvas();
 
     // The bitmap, once there is one.
-    [[nodiscard]] gfx::PixelView picture() const override;
+    [[nodiscard]] gfx::ConstPixelView picture() const override;
 };

@@ -1,36 +1,13 @@
 // Available memory as the system reports it, and the allocator bounded by it.
 #include "ui/forms/memory.h"
 
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "ui/forms/os.h"
 
 namespace forms {
 
-std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo) {
-    // Lines such as "MemAvailable:   123456 kB"; the kernel counts in KiB.
-    std::string line;
-    while (std::getline(meminfo, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        std::uint64_t kib = 0;
-        std::string unit;
-        if (fields >> name && name == "MemAvailable:") {
-            if (fields >> kib >> unit && unit == "kB")
-                return kib * 1024;
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-// Linux says it in /proc/meminfo; elsewhere the file is not there, and a backend for that
-// system asks its own.
+// The operating system's figure; a backend whose window system knows better says so.
 std::optional<std::uint64_t> Backend::available_memory() const {
-    std::ifstream meminfo("/proc/meminfo");
-    if (!meminfo)
-        return std::nullopt;
-    return parse_mem_available(meminfo);
+    return os::available_memory();
 }
 
 bool fits_memory(std::size_t count, std::optional<std::uint64_t> available) {

@@ -1,19 +1,15 @@
-// What the system says about its free memory, and the allocator that refuses bitmaps
-// larger than that before they are made.
+// The allocator that refuses bitmaps larger than the memory the system has free, before
+// they are made.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <optional>
 
 #include "ui/forms/backend.h"
 
 namespace forms {
-
-// MemAvailable from the text of /proc/meminfo, in bytes; nothing when it is not there.
-std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo);
 
 // Whether `count` pixels fit in `available` bytes; any count fits where the system does not
 // say. The one check for a bitmap, and for any memory a backend sets aside for one.

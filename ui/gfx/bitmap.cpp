@@ -14,8 +14,8 @@
 
 namespace gfx {
 
-void PixelView::fill(TRect r, Pixel p) const {
-    TRect const c = r.intersect(bounds());
+void fill_view(const PixelView& view, TRect r, Pixel p) {
+    TRect const c = r.intersect(view.bounds());
     if (c.empty())
         return;
     auto const n = static_cast<std::size_t>(c.Right - c.Left);
@@ -26,11 +26,11 @@ void PixelView::fill(TRect r, Pixel p) const {
     auto const byte = static_cast<unsigned char>(p);
     if (p == byte * 0x01010101u) {
         for (int y = c.Top; y < c.Bottom; ++y)
-            std::memset(row(y) + c.Left, byte, n * sizeof(Pixel));
+            std::memset(view.row(y) + c.Left, byte, n * sizeof(Pixel));
         return;
     }
     for (int y = c.Top; y < c.Bottom; ++y) {
-        Pixel* q = row(y) + c.Left;
+        Pixel* q = view.row(y) + c.Left;
         Pixel* const end = q + n;
         while (q < end && reinterpret_cast<std::uintptr_t>(q) % 16 != 0)
             *q++ = p;
@@ -64,13 +64,13 @@ void copy_row(Pixel* dst, const Pixel* src, std::size_t n) {
 
 }  // namespace
 
-void PixelView::copy_from(const PixelView& src, int x, int y, TRect clip) const {
-    TRect const c = TRect{x, y, x + src.width, y + src.height}.intersect(bounds()).intersect(clip);
+void copy_view(const PixelView& view, const ConstPixelView& src, int x, int y, TRect clip) {
+    TRect const c = TRect{x, y, x + src.width, y + src.height}.intersect(view.bounds()).intersect(clip);
     if (c.empty())
         return;
     auto const n = static_cast<std::size_t>(c.Right - c.Left);
     for (int yy = c.Top; yy < c.Bottom; ++yy)
-        copy_row(row(yy) + c.Left, src.row(yy - y) + (c.Left - x), n);
+        copy_row(view.row(yy) + c.Left, src.row(yy - y) + (c.Left - x), n);
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores are seen before whatever is sent next
 #endif

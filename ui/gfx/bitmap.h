@@ -1,31 +1,59 @@
-// Pixel storage: PixelView (someone else's pixels, such as memory shared with another
-// process) and TBitmap (our own). Standard library only: no window system here.
+// Pixel storage: PixelView and ConstPixelView (someone else's pixels, to write or only to
+// read) and TBitmap (our own). Standard library only: no window system here.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "ui/gfx/color.h"
 #include "ui/gfx/rect.h"
 
 namespace gfx {
 
+template <class P>
+struct BasicPixelView;
+// Pixels that may be written (a bitmap being drawn, a buffer being filled)...
+using PixelView = BasicPixelView<Pixel>;
+// ...and pixels only to be read (a picture to show, an icon): a view handed out by a const
+// object is one of these, so what is const stays so.
+using ConstPixelView = BasicPixelView<const Pixel>;
+
+void fill_view(const PixelView& view, TRect r, Pixel p);
+void copy_view(const PixelView& view, const ConstPixelView& src, int x, int y, TRect clip);
+
 // A view of width x height pixels, row y starting at pixels + y * stride.
 // Does not own the pixels.
-struct PixelView {
-    Pixel* pixels = nullptr;
+template <class P>
+struct BasicPixelView {
+    P* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;  // pixels per row, >= width
 
     [[nodiscard]] TRect bounds() const { return {0, 0, width, height}; }
-    [[nodiscard]] Pixel* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+    [[nodiscard]] P* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+
+    // Pixels that may be written may also be only read.
+    operator ConstPixelView() const  // NOLINT(google-explicit-constructor): as a pointer converts to const
+        requires(!std::is_const_v<P>)
+    {
+        return {pixels, width, height, stride};
+    }
 
     // Paints the pixels of `r` that lie inside the view with `p`; the rest is ignored.
-    void fill(TRect r, Pixel p) const;
+    void fill(TRect r, Pixel p) const
+        requires(!std::is_const_v<P>)
+    {
+        fill_view(*this, r, p);
+    }
     // Copies `src` with its top-left pixel at (x, y), clipped to `clip` and to this view.
-    void copy_from(const PixelView& src, int x, int y, TRect clip) const;
+    void copy_from(const ConstPixelView& src, int x, int y, TRect clip) const
+        requires(!std::is_const_v<P>)
+    {
+        copy_view(*this, src, x, y, clip);
+    }
 };
 
 // Memory for one bitmap's pixels, freed with the object.
@@ -63,7 +91,9 @@ public:
 
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
-    [[nodiscard]] gfx::PixelView view() const { return {m_pixels, m_width, m_height, m_width}; }
+    // The pixels to draw on, and, from a const bitmap, only to read.
+    [[nodiscard]] gfx::PixelView view() { return {m_pixels, m_width, m_height, m_width}; }
+    [[nodiscard]] gfx::ConstPixelView view() const { return {m_pixels, m_width, m_height, m_width}; }
     [[nodiscard]] gfx::Pixel pixel(int x, int y) const {
         return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
     }

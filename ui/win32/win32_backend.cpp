@@ -181,16 +181,6 @@ public:
         return gfx::rgb(GetRValue(bgr), GetGValue(bgr), GetBValue(bgr));
     }
 
-    // Physical memory free now, or the address space left where that is less (a 32-bit
-    // process has 2 GiB of it, whatever the machine has).
-    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override {
-        MEMORYSTATUSEX status{};
-        status.dwLength = sizeof status;
-        if (GlobalMemoryStatusEx(&status) == 0)
-            return std::nullopt;
-        return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
-    }
-
 private:
     static LRESULT CALLBACK procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         if (message == WM_NCCREATE) {
@@ -364,7 +354,7 @@ private:
     }
 
     // Where the .exe carries no icon: one made from the pixels. Without it, the system's.
-    void set_icon(const gfx::PixelView& icon) {
+    void set_icon(const gfx::ConstPixelView& icon) {
         if (icon.pixels == nullptr)
             return;
         BITMAPV5HEADER h{};

@@ -13,24 +13,16 @@
 
 namespace x11 {
 
-namespace {
-constexpr const char* atom_names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW",    "_NET_WM_PING",
-                                      "_NET_WM_NAME", "UTF8_STRING",         "_NET_WM_PID",
-                                      "_NET_WM_ICON", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"};
-}  // namespace
-
 void Atoms::request(xcb_connection_t* c) {
     for (std::size_t i = 0; i < std::size(atom_names); ++i)
-        m_cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atom_names[i])), atom_names[i]);
+        m_cookies.at(i) = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atom_names[i].name)),
+                                          atom_names[i].name);
 }
 
 void Atoms::resolve(xcb_connection_t* c) {
-    xcb_atom_t* const out[] = {&wm_protocols, &wm_delete_window,   &net_wm_ping,
-                               &net_wm_name,  &utf8_string,        &net_wm_pid,
-                               &net_wm_icon,  &net_wm_window_type, &net_wm_window_type_dialog};
-    for (std::size_t i = 0; i < std::size(out); ++i) {
-        xcb_intern_atom_reply_t* const r = xcb_intern_atom_reply(c, m_cookies[i], nullptr);
-        *out[i] = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    for (std::size_t i = 0; i < std::size(atom_names); ++i) {
+        xcb_intern_atom_reply_t* const r = xcb_intern_atom_reply(c, m_cookies.at(i), nullptr);
+        this->*atom_names[i].field = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(r);
     }
 }
@@ -99,7 +91,7 @@ bool answer_ping(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms, con
     return true;
 }
 
-void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon) {
+void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::ConstPixelView& icon) {
     if (icon.pixels == nullptr || icon.width <= 0 || icon.height <= 0)
         return;
     std::vector<std::uint32_t> data;

@@ -5,24 +5,49 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "ui/gfx/bitmap.h"
 
 namespace x11 {
 
-// The atoms the program uses; interned in one batch.
-struct Atoms {
+// The atoms the program uses...
+struct AtomValues {
     xcb_atom_t wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0, net_wm_name = 0, utf8_string = 0,
                net_wm_pid = 0, net_wm_icon = 0, net_wm_window_type = 0, net_wm_window_type_dialog = 0;
+};
 
+// ...each named once, beside the field it fills: a new atom is one more line here.
+struct AtomName {
+    const char* name;
+    xcb_atom_t AtomValues::*field;
+};
+inline constexpr AtomName atom_names[] = {
+    {"WM_PROTOCOLS", &AtomValues::wm_protocols},
+    {"WM_DELETE_WINDOW", &AtomValues::wm_delete_window},
+    {"_NET_WM_PING", &AtomValues::net_wm_ping},
+    {"_NET_WM_NAME", &AtomValues::net_wm_name},
+    {"UTF8_STRING", &AtomValues::utf8_string},
+    {"_NET_WM_PID", &AtomValues::net_wm_pid},
+    {"_NET_WM_ICON", &AtomValues::net_wm_icon},
+    {"_NET_WM_WINDOW_TYPE", &AtomValues::net_wm_window_type},
+    {"_NET_WM_WINDOW_TYPE_DIALOG", &AtomValues::net_wm_window_type_dialog},
+};
+
+// Every field has its name: a field without one would stay 0.
+static_assert(sizeof(AtomValues) == std::size(atom_names) * sizeof(xcb_atom_t));
+
+// The atoms, interned in one batch.
+struct Atoms : AtomValues {
     // Sends the requests; `resolve` then waits for them, in one round trip.
     void request(xcb_connection_t* c);
     void resolve(xcb_connection_t* c);
 
 private:
-    xcb_intern_atom_cookie_t m_cookies[9] = {};
+    std::array<xcb_intern_atom_cookie_t, std::size(atom_names)> m_cookies{};
 };
 
 void set_string(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text);
@@ -39,6 +64,6 @@ void set_interned_properties(xcb_connection_t* c, xcb_window_t w, const Atoms& a
 // when `event` is no ping.
 bool answer_ping(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms, const xcb_generic_event_t& event);
 // _NET_WM_ICON from 0xAARRGGBB pixels.
-void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::PixelView& icon);
+void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::ConstPixelView& icon);
 
 }  // namespace x11

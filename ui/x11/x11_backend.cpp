@@ -314,7 +314,7 @@ void X11Backend::put(xcb_window_t w, const Scene& scene, TRect area) {
 
 void X11Backend::put_picture(xcb_window_t window, const Scene& scene, TRect p) {
     xcb_connection_t* const c = m_x.get();
-    gfx::PixelView const& pic = scene.picture;
+    gfx::ConstPixelView const& pic = scene.picture;
     int const sx = p.Left - scene.left;
     int const sy = p.Top - scene.top;
     auto const w = static_cast<std::uint16_t>(p.Right - p.Left);

@@ -1,18 +1,27 @@
-// Standard streams, SIGPIPE and SIGXFSZ at start-up (POSIX; nothing to do on Windows).
-#include "app/process_guard.h"
+// The operating system's part on POSIX systems: Linux's free memory, and the signals and
+// standard streams at start-up.
+#include "ui/forms/os.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#endif
+#include <fstream>
 
-namespace app {
+#include "ui/unix/meminfo.h"
+
+namespace os {
+
+// Linux says it in /proc/meminfo; where that is not there, nothing is said.
+std::optional<std::uint64_t> available_memory() {
+    std::ifstream meminfo("/proc/meminfo");
+    if (!meminfo)
+        return std::nullopt;
+    return parse_mem_available(meminfo);
+}
 
 void ignore_silent_signals() {
-#ifndef _WIN32
     // A write to a pipe nobody reads (stderr of a terminal that is gone, say) then fails
     // with EPIPE and the line is lost, instead of the signal ending the program before it
     // can show its message box or exit with its own code.
@@ -21,15 +30,11 @@ void ignore_silent_signals() {
     // would end the program with no word. Ignored, the call fails with EFBIG instead, and the
     // pixels go where such memory is not needed (SysV segments, the heap).
     std::signal(SIGXFSZ, SIG_IGN);
-#endif
 }
 
 void reopen_closed_streams() {
-#ifndef _WIN32
-    // Started with a standard stream closed, the next descriptor opened takes its number:
-    // the display connection, say, and an error line written "to stderr" would then go into
-    // the display's protocol. /dev/null keeps those numbers taken. Lower numbers are open
-    // by the time each is checked, so open returns exactly the one that is missing.
+    // /dev/null keeps a closed stream's number taken. Lower numbers are open by the time
+    // each is checked, so open returns exactly the one that is missing.
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
@@ -39,7 +44,6 @@ void reopen_closed_streams() {
             ::close(null);
         }
     }
-#endif
 }
 
-}  // namespace app
+}  // namespace os

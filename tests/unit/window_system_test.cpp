@@ -1,9 +1,19 @@
 // Which window system the environment chooses.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/window_system.h"
 
 using app::WindowSystem;
+
+namespace {
+// The environment of a case, for its failure message.
+std::string environment(const char* forced, const char* display, const char* wayland) {
+    auto const shown = [](const char* v) { return std::string(v != nullptr ? v : "(unset)"); };
+    return shown(forced) + " " + shown(display) + " " + shown(wayland);
+}
+}  // namespace
 
 TEST(WindowSystem, TheOverrideFirstThenTheDisplayTheSessionNames) {
     struct Case {
@@ -27,8 +37,7 @@ TEST(WindowSystem, TheOverrideFirstThenTheDisplayTheSessionNames) {
     };
     for (auto const& c : cases) {
         auto const choice = app::choose_window_system(c.forced, c.display, c.wayland);
-        auto const shown = [](const char* v) { return std::string(v != nullptr ? v : "(unset)"); };
-        std::string const what = shown(c.forced) + " " + shown(c.display) + " " + shown(c.wayland);
+        std::string const what = environment(c.forced, c.display, c.wayland);
         EXPECT_EQ(choice.error, "") << what;
         EXPECT_EQ(choice.system, c.expected) << what;
         EXPECT_EQ(choice.x11_fallback, c.fallback) << what;
@@ -64,9 +73,8 @@ TEST(WindowSystem, ABuildWithOneWindowSystemChoosesOnlyThatOne) {
     };
     for (auto const& c : cases) {
         auto const choice = app::choose_window_system(c.forced, c.display, c.wayland, c.built);
-        auto const shown = [](const char* v) { return std::string(v != nullptr ? v : "(unset)"); };
-        std::string const what = shown(c.forced) + " " + shown(c.display) + " " + shown(c.wayland) + ", x11 " +
-                                 (c.built.x11 ? "built" : "not built");
+        std::string const what =
+            environment(c.forced, c.display, c.wayland) + ", x11 " + (c.built.x11 ? "built" : "not built");
         EXPECT_EQ(choice.error, c.error) << what;
         if (c.error.empty()) {
             EXPECT_EQ(choice.system, c.expected) << what;

@@ -37,21 +37,14 @@ struct BasicPixelView {
 
     // Pixels that may be written may also be only read.
     operator ConstPixelView() const  // NOLINT(google-explicit-constructor): as a pointer converts to const
-        requires(!std::is_const_v<P>)
-    {
+        requires(!std::is_const_v<P>) {
         return {pixels, width, height, stride};
     }
 
     // Paints the pixels of `r` that lie inside the view with `p`; the rest is ignored.
-    void fill(TRect r, Pixel p) const
-        requires(!std::is_const_v<P>)
-    {
-        fill_view(*this, r, p);
-    }
+    void fill(TRect r, Pixel p) const requires(!std::is_const_v<P>) { fill_view(*this, r, p); }
     // Copies `src` with its top-left pixel at (x, y), clipped to `clip` and to this view.
-    void copy_from(const ConstPixelView& src, int x, int y, TRect clip) const
-        requires(!std::is_const_v<P>)
-    {
+    void copy_from(const ConstPixelView& src, int x, int y, TRect clip) const requires(!std::is_const_v<P>) {
         copy_view(*this, src, x, y, clip);
     }
 };

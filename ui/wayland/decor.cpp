@@ -83,13 +83,13 @@ bool has_plugin(const std::string& dir) {
 
 }  // namespace
 
-std::unique_ptr<Decor> Decor::load(wl_display* display, std::string& why) {
+std::variant<std::unique_ptr<Decor>, Failure> Decor::load(wl_display* display) {
+    auto const failed = [](std::string why) { return Failure{Failure::Kind::Decorate, std::move(why)}; };
     auto lib = std::make_unique<Library>();
     lib->handle = ::dlopen("libdecor-0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (lib->handle == nullptr) {
         char const* e = ::dlerror();
-        why = e != nullptr ? e : "libdecor-0.so.0 not found";
-        return nullptr;
+        return failed(e != nullptr ? e : "libdecor-0.so.0 not found");
     }
     Library& l = *lib;
     if (!(l.find(l.new_, "libdecor_new") && l.find(l.unref, "libdecor_unref") &&
@@ -99,8 +99,7 @@ std::unique_ptr<Decor> Decor::load(wl_display* display, std::string& why) {
           l.find(l.map, "libdecor_frame_map") && l.find(l.commit, "libdecor_frame_commit") &&
           l.find(l.state_new, "libdecor_state_new") && l.find(l.state_free, "libdecor_state_free") &&
           l.find(l.content_size, "libdecor_configuration_get_content_size"))) {
-        why = "libdecor-0.so.0 lacks a function this program uses";
-        return nullptr;
+        return failed("libdecor-0.so.0 lacks a function this program uses");
     }
     // Without a plugin libdecor draws nothing and says so on stderr itself: found missing
     // here, it is said in our words instead, and the window goes on without libdecor.
@@ -118,8 +117,7 @@ std::unique_ptr<Decor> Decor::load(wl_display* display, std::string& why) {
     };
     l.context = l.new_(display, &l.interface);
     if (l.context == nullptr) {
-        why = "libdecor could not start";
-        return nullptr;
+        return failed("libdecor could not start");
     }
     return std::unique_ptr<Decor>(new Decor(std::move(lib)));
 }

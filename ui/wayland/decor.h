@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
+
+#include "ui/forms/backend.h"
 
 namespace forms::wayland {
 
@@ -22,8 +25,8 @@ public:
         std::function<void()> commit;
     };
 
-    // Loads libdecor and connects it to `display`; nullptr with `why` set when it cannot.
-    static std::unique_ptr<Decor> load(wl_display* display, std::string& why);
+    // Loads libdecor and connects it to `display`; the failure, with the reason, when it cannot.
+    static std::variant<std::unique_ptr<Decor>, Failure> load(wl_display* display);
     ~Decor();
     Decor(const Decor&) = delete;
     Decor& operator=(const Decor&) = delete;

@@ -151,10 +151,11 @@ public:
     // it offers one.
     void make_toplevel(const WindowDesign& window, bool libdecor) {
         if (libdecor) {
-            std::string why;
-            m_decor = wayland::Decor::load(m_display, why);
-            if (m_decor == nullptr)
-                say(describe({Failure::Kind::Decorate, why}));
+            auto loaded = wayland::Decor::load(m_display);
+            if (auto* const failure = std::get_if<Failure>(&loaded))
+                say(describe(*failure));
+            else
+                m_decor = std::move(std::get<std::unique_ptr<wayland::Decor>>(loaded));
         }
         // The desktop entry's name, so the desktop shows our icon beside the window.
         std::string const app_id(program_name());

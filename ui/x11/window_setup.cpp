@@ -15,8 +15,8 @@ namespace x11 {
 
 void Atoms::request(xcb_connection_t* c) {
     for (std::size_t i = 0; i < std::size(atom_names); ++i)
-        m_cookies.at(i) = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atom_names[i].name)),
-                                          atom_names[i].name);
+        m_cookies.at(i) =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atom_names[i].name)), atom_names[i].name);
 }
 
 void Atoms::resolve(xcb_connection_t* c) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tplot_version.h"
+#include "ui/forms/words.h"
 
 namespace app {
 
@@ -24,26 +25,30 @@ Request read_command_line(std::span<const char* const> args, Conventions convent
 }
 
 std::string usage_text(Conventions conventions) {
-    std::string const intro =
-        "Usage: tplot [--help | --version]\n"
-        "Opens a window that plots T(x) = x / tan(x); every click on it draws the curve anew.\n"
-        "\n";
+    std::string const name(forms::program_name());
+    std::string const intro = "Usage: " + name +
+                              " [--help | --version]\n"
+                              "Opens a window that plots T(x) = x / tan(x); every click on it draws the curve anew.\n"
+                              "\n";
     if (conventions == Conventions::windows) {
         return intro +
                "  -h, --help, /?  print this help and exit\n"
                "      --version   print the version and exit\n"
                "\n"
-               "Other arguments are ignored. README.txt, beside tplot.exe in its download, says more.\n";
+               "Other arguments are ignored. README.txt, beside " +
+               name + ".exe in its download, says more.\n";
     }
     return intro +
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and exit\n"
            "\n"
-           "Other arguments are ignored. See tplot(1) for the environment and exit status.\n";
+           "Other arguments are ignored. See " +
+           name + "(1) for the environment and exit status.\n";
 }
 
 std::string version_text(std::string_view version, std::string_view commit) {
-    std::string text = "tplot ";
+    std::string text(forms::program_name());
+    text += ' ';
     text += version;
     if (!commit.empty()) {
         text += " (commit ";
@@ -66,7 +71,8 @@ std::optional<int> answer_command_line(int argc, const char* const* argv, std::F
     // A short write is only seen once the buffer goes out: flush before judging.
     errno = 0;
     if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
-        std::fprintf(err, "tplot: writing the %s failed: %s\n", what, std::strerror(errno));
+        std::string const name(forms::program_name());
+        std::fprintf(err, "%s: writing the %s failed: %s\n", name.c_str(), what, std::strerror(errno));
         return 1;
     }
     return 0;

@@ -105,8 +105,7 @@ std::variant<std::unique_ptr<Decor>, Failure> Decor::load(wl_display* display) {
     // here, it is said in our words instead, and the window goes on without libdecor.
     std::string const plugins = plugin_dir(reinterpret_cast<void*>(l.new_));
     if (!has_plugin(plugins)) {
-        why = "it finds no plugin in " + plugins;
-        return nullptr;
+        return failed("it finds no plugin in " + plugins);
     }
     // libdecor hands its context, not our data, to this one; there is one context.
     static Library* current = nullptr;

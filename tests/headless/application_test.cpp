@@ -144,6 +144,20 @@ TEST_F(Program, ABitmapLargerThanTheAvailableMemoryIsRefusedAndALaterClickThatFi
     }
 }
 
+TEST_F(Program, AWindowThatCannotBeShownIsSaidOnceUntilItIsShownAgain) {
+    // 4 MiB free: a 2000 x 2000 frame does not fit. It fails at its resize, again when the
+    // window loses its pixels and at a second large size, then shows at 300 x 200, then fails
+    // anew: two lines, one per time it stopped working.
+    record.available_memory = 4u << 20;
+    testing::internal::CaptureStderr();
+    run({resize(2000, 2000), expose(), resize(2100, 2000), resize(300, 200), resize(2000, 2000)});
+    std::string const err = testing::internal::GetCapturedStderr();
+    std::string const line = "tplot: showing the window failed: out of memory\n";
+    EXPECT_EQ(err, line + line);
+    EXPECT_EQ(record.frame_width, 300);
+    EXPECT_EQ(record.frame_height, 200);
+}
+
 TEST_F(Program, ABurstOfEventsIsShownOnceWithEveryPixelPainted) {
     // Mapping, then one burst of three size changes and an expose, then a click.
     run({{resize(500, 400)[0], resize(640, 480)[0], expose()[0], resize(600, 300)[0]}, click(5, 5)});

@@ -221,7 +221,7 @@ TEST(X11, AWindowMadeHugeBeforeAnyClickGetsNoSegmentLargerThanTheScreen) {
     Tplot app(x);
     x.resize(app.window(), 8000, 8000);
     ASSERT_TRUE(wait_until([&] { return x.geometry(app.window()).width == 8000; }));
-    std::uint64_t const screen = 2400u * 1800u * 4u;
+    std::uint64_t const screen = std::uint64_t{2400} * 1800 * 4;
     std::uint64_t largest = 0;
     EXPECT_FALSE(wait_until(
         [&] { return (largest = largest_mapping(app.process().pid(), "/memfd:tplot-bitmap")) > screen; }, 2s))

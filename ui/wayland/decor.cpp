@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <libdecor.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -75,10 +76,8 @@ bool has_plugin(const std::string& dir) {
     if (dir.empty())
         return true;
     std::error_code error;
-    for (auto const& entry : std::filesystem::directory_iterator(dir, error))
-        if (entry.path().extension() == ".so")
-            return true;
-    return false;
+    return std::ranges::any_of(std::filesystem::directory_iterator(dir, error),
+                               [](const std::filesystem::directory_entry& e) { return e.path().extension() == ".so"; });
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 
 // Our 0xAARRGGBB pixels of `area` in `view` as the canvas's bytes R, G, B, A: 0xAABBGGRR in
 // the little-endian memory the page reads.
-void to_rgba(const gfx::PixelView& view, TRect area, std::vector<std::uint32_t>& out) {
+void to_rgba(const gfx::ConstPixelView& view, TRect area, std::vector<std::uint32_t>& out) {
     int const w = area.Right - area.Left;
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(area.Bottom - area.Top));
     std::uint32_t* o = out.data();

@@ -117,7 +117,7 @@ TEST(Icon, EverySizeIsCrispWithLinesAsWideAsItsSizeSays) {
 }
 
 TEST(Icon, TheWindowsIconIsThe32PixelDrawingAndTheFilesCarryTheSamePixels) {
-    gfx::PixelView const v = app::icon();
+    gfx::ConstPixelView const v = app::icon();
     ASSERT_EQ(v.width, 32);
     ASSERT_EQ(v.height, 32);
     std::vector<gfx::Pixel> const drawn = app::draw_icon(32);

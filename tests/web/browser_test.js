@@ -261,7 +261,7 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.close();
   });
 
-  it('runs no animation frame while nothing changes, none for a right click, and one per click', async () => {
+  it('runs no animation frame while nothing changes, none for a right click or a release outside, one per click', async () => {
     const page = await open(designed);
     const idle = await frames(page);
     await sleep(1000);
@@ -270,6 +270,13 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.mouse.click(designed.width / 2, designed.height / 2, {button: 'right'});
     await sleep(500);
     assert.strictEqual(await frames(page), idle, 'a right click painted');
+    // A press on the canvas released outside the page is no click.
+    await page.mouse.move(designed.width / 2, designed.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(designed.width + 40, designed.height / 2);
+    await page.mouse.up();
+    await sleep(500);
+    assert.strictEqual(await frames(page), idle, 'a press released outside painted');
     await click(page, designed);
     await sleep(1000);
     assert.strictEqual(await frames(page), idle + 1);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -42,16 +43,31 @@ void BM_Draw(benchmark::State& state) {
     }
 }
 
-// The same click with the exact-arithmetic guard off: the native rounding alone, the drawing
-// as it was before the guard, timed beside the click as it is.
-void BM_DrawNative(benchmark::State& state) {
-    Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    plot::exact_guard = false;
-    while (state.KeepRunning()) {
-        Form1->tekenen(nullptr);
-        benchmark::ClobberMemory();
+// Clicks without the exact-arithmetic guard (the native rounding alone, the drawing as it was
+// before the guard) and with it, in pairs on one bitmap, the order changing each pair, so that
+// a busy machine weighs on both alike: the unguarded clicks' times, and each pair's ratio.
+struct GuardPairs {
+    std::vector<double> without;
+    std::vector<double> ratios;
+};
+GuardPairs guard_pairs(int width, int height, int pairs) {
+    Program const program(width, height);
+    GuardPairs out;
+    for (int n = 0; n < pairs; ++n) {
+        double times[2] = {};  // with, without
+        for (int k = 0; k < 2; ++k) {
+            bool const with = (k == 0) == (n % 2 == 0);
+            plot::exact_guard = with;
+            auto const start = std::chrono::steady_clock::now();
+            Form1->tekenen(nullptr);
+            times[with ? 0 : 1] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        out.without.push_back(times[1]);
+        out.ratios.push_back(times[0] / times[1]);
     }
     plot::exact_guard = true;
+    return out;
 }
 
 // A part of the drawing on its own: the curve's row for every column, without painting.
@@ -76,7 +92,6 @@ void BM_Fill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Draw)->Apply(bench::sizes_of);
-BENCHMARK(BM_DrawNative)->Apply(bench::sizes_of);
 BENCHMARK(BM_Rows)->Apply(bench::sizes_of);
 BENCHMARK(BM_Fill)->Apply(bench::sizes_of);
 
@@ -92,12 +107,12 @@ int main(int argc, char** argv) {
         bench::row("draw: one click into the bitmap, " + size, draw, "us",
                    bench::ratio(draw.median, fill.median, "the fill", 1.5));
         bench::row("  floor: std::fill of the bitmap, " + size, fill, "us", "");
-        bench::Summary const native = bench::summarize(times["BM_DrawNative/" + args]);
-        bench::row(
-            "  draw without the exact guard, " + size, native, "us",
-            // By the fastest runs: the guard's cost is the same each click, and a busy
-            // machine only adds to either side.
-            bench::ratio(draw.min, native.min, "with the guard to without, fastest runs", s[0] == 862 ? 1.02 : 0));
+        if (s[0] == 862) {
+            GuardPairs const pairs = guard_pairs(s[0], s[1], 2000);
+            bench::row(
+                "  draw without the exact guard, " + size, bench::summarize(pairs.without), "us",
+                bench::ratio(bench::summarize(pairs.ratios).median, 1, "with the guard to without, by pairs", 1.02));
+        }
         bench::Summary const rows = bench::summarize(times["BM_Rows/" + args]);
         bench::row("  part of draw: the curve's rows alone, " + size, rows, "us",
                    bench::ratio(rows.median, fill.median, "the fill"));

@@ -428,59 +428,96 @@ TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePic
     EXPECT_EQ(mismatch(app.resize(900, 700), predicted({click_step, {900, 700}})), "");
 }
 
-bool dialog_shown(Weston& weston) {
-    return std::ranges::any_of(weston.toplevels(),
-                               [](const Weston::View& v) { return v.app_id == "zenity" && v.title == "tplot"; });
+namespace {
+
+// tplot's box: the toplevel titled as the program is named, of its app id.
+std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid) {
+    for (Weston::View const& v : weston.toplevels())
+        if (v.app_id == "tplot" && v.title == "tplot" && v.pid == pid)
+            return v;
+    return std::nullopt;
 }
 
-TEST(Wayland, AHandlerErrorGoesToStderrAndADialogAndTheLoopGoesOn) {
+struct Dismissal {
+    const char* what;
+    bool server_decorations;  // the compositor's title bars, else libdecor's
+    std::function<void(Weston&, const Weston::View&)> dismiss;
+    friend void PrintTo(const Dismissal& d, std::ostream* out) { *out << d.what; }
+};
+
+class Box : public ::testing::TestWithParam<Dismissal> {};
+
+std::string dismissal_name(const ::testing::TestParamInfo<Dismissal>& info) {
+    return info.param.what;
+}
+
+// The box's OK button: centred, its centre 16 + 13 pixels above the bottom at scale 1.
+void click_ok(Weston& weston, const Weston::View& v) {
+    weston.click(v.x + v.width / 2, v.y + v.height - 29);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, Box,
+    ::testing::Values(Dismissal{"Return", true, [](Weston& w, const Weston::View&) { w.press_key("Return"); }},
+                      Dismissal{"Escape", true, [](Weston& w, const Weston::View&) { w.press_key("Escape"); }},
+                      Dismissal{"Button", true, click_ok},
+                      Dismissal{"Close", true, [](Weston& w, const Weston::View&) { w.command("close-dialog"); }}),
+    dismissal_name);
+
+// A handler's error shows in our box, a second window of tplot's, drawn as the headless
+// rendering; the main window's clicks meanwhile are dropped, a resize of it is shown, and
+// once the box is dismissed the loop goes on.
+TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    struct Case {
-        const char* what;
-        std::vector<std::string> env;
-        bool dialog;
-    };
-    Case const cases[] = {
-        {"with zenity", {}, true},
-        {"with no dialog program", {"PATH=/nonexistent"}, false},
-    };
-    for (auto const& c : cases) {
-        XServer x;
-        Weston weston(x, true);
-        WaylandTplot app(weston, c.env);
-        ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app)) << c.what;
-        if (c.dialog) {
-            ASSERT_TRUE(wait_until([&] { return dialog_shown(weston); })) << c.what << ": no dialog; " << app.output();
-            // Dismissed as its title bar's close button would.
-            weston.command("close zenity");
-            ASSERT_TRUE(wait_until([&] { return !dialog_shown(weston); })) << c.what << ": the dialog stays";
-        } else {
-            ASSERT_TRUE(wait_until([&] {
-                return app.output().find("tplot: the message could not be shown in a window\n") != std::string::npos;
-            })) << c.what
-                << ": " << app.output();
-        }
-        // The loop goes on: no bitmap was made, so a click at a size that fits makes one.
-        Image const empty = app.resize(862, 720);
-        ASSERT_EQ(empty.width, 862) << c.what << ": " << app.output();
-        Image const drawn = app.click();
-        EXPECT_EQ(mismatch(drawn, predicted({click_step})), "") << c.what;
-        EXPECT_TRUE(app.process().running()) << c.what;
-    }
+    Dismissal const& c = GetParam();
+    XServer x;
+    Weston weston(x, c.server_decorations);
+    WaylandTplot app(weston);
+    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+    std::optional<Weston::View> box;
+    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+        << "no box; " << app.output();
+    Image const expected = predicted_box("Out of memory.", "1");
+    EXPECT_EQ(box->width, expected.width);
+    EXPECT_EQ(box->height, expected.height);
+    Image shown;
+    wait_until([&] { return (shown = weston.capture(box->x, box->y, expected.width, expected.height)) == expected; });
+    EXPECT_EQ(mismatch(shown, expected), "");
+    // The main window, made smaller meanwhile, shows its face at the new size at once.
+    Image const resized = app.resize(300, 200);
+    EXPECT_EQ(resized.width, 300) << app.output();
+    // Clicks on it meanwhile are dropped: replayed later they would make a bitmap.
+    for (int i = 0; i < 3; ++i)
+        weston.click(WaylandTplot::left + 20 + i, WaylandTplot::top + 20);
+    c.dismiss(weston, *box);
+    ASSERT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(count(app.output(), "tplot: Out of memory.\n"), 1) << app.output();
+    EXPECT_EQ(app.output().find("could not be shown"), std::string::npos) << app.output();
+    // No click was replayed: no bitmap was made, and the window shows its face alone...
+    Image const empty = app.resize(862, 720);
+    ASSERT_EQ(empty.width, 862) << app.output();
+    EXPECT_TRUE(std::ranges::all_of(empty.pixels, [](Rgb p) { return p == btnface; })) << "a click was replayed";
+    // ...and the loop goes on: a click at a size that fits makes one.
+    EXPECT_EQ(mismatch(app.click(), predicted({click_step})), "");
+    EXPECT_TRUE(app.process().running());
 }
 
-TEST(Wayland, StoppedWhileItsDialogShowsItEndsWithZeroAndTheDialogGoesWithIt) {
+TEST(Wayland, StoppedWhileItsBoxShowsItEndsWithZeroAndTheBoxGoesWithIt) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
     XServer x;
     Weston weston(x, true);
     WaylandTplot app(weston);
     ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
-    ASSERT_TRUE(wait_until([&] { return dialog_shown(weston); })) << app.output();
+    ASSERT_TRUE(wait_until([&] { return dialog_of(weston, app.process().pid()).has_value(); })) << app.output();
     ::kill(app.process().pid(), SIGTERM);
     expect_exit(app.process(), 0, "stopped");
-    EXPECT_TRUE(wait_until([&] { return !dialog_shown(weston); })) << "the dialog outlived the program";
+    EXPECT_EQ(app.output().find("could not be shown"), std::string::npos) << app.output();
+    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box outlived the program";
 }
 
 TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {

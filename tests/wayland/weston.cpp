@@ -210,6 +210,10 @@ void Weston::click(int x, int y) {
     m_x.click(m_window, x, y);
 }
 
+void Weston::press_key(const char* keysym_name) {
+    m_x.press_key(m_window, keysym_name);
+}
+
 WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env) : m_weston(weston) {
     m_output_path = unique_path("wayland.log");
     // Entries of `extra_env` replace those of the same name.
@@ -251,8 +255,9 @@ std::string WaylandTplot::output() const {
 }
 
 Weston::View WaylandTplot::view() {
+    // Its main window, not a box it shows.
     for (auto const& v : m_weston.toplevels())
-        if (v.pid == m_process->pid())
+        if (v.pid == m_process->pid() && v.title == title)
             return v;
     return {};
 }

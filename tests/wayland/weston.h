@@ -51,7 +51,7 @@ public:
     [[nodiscard]] std::vector<View> toplevels();
     // The process whose surface the pointer shows as its cursor, or 0.
     [[nodiscard]] pid_t cursor_owner();
-    // A line for the test's module: "close [APP_ID]", "size W H", "move X Y".
+    // A line for the test's module: "close [APP_ID]", "close-dialog", "size W H", "move X Y".
     void command(const std::string& line) const;
     // How many of the module's moves weston has shown in a frame.
     [[nodiscard]] int moves_shown();
@@ -63,6 +63,9 @@ public:
     // A click at the device pixel (x, y) of the output. The module keeps weston from drawing the cursor,
     // which would otherwise land in what the tests read back.
     void click(int x, int y);
+    // A key (an X keysym name such as "Return") pressed and released: weston hands it to the
+    // window it gave the keyboard focus.
+    void press_key(const char* keysym_name);
 
 private:
     // What weston-debug scene-graph prints.

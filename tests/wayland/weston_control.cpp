@@ -40,8 +40,12 @@ struct Control {
     FrameListener frame{};
 };
 
-// The view of the toplevel with this app id among those the compositor shows.
-weston_view* find_view(weston_compositor* compositor, const char* app_id) {
+// tplot's dialog is titled as the program is named; its main window has the plot's title.
+constexpr const char* dialog_title = "tplot";
+
+// The view of the toplevel with this app id among those the compositor shows: a main window,
+// or with `dialog` tplot's dialog.
+weston_view* find_view(weston_compositor* compositor, const char* app_id, bool dialog = false) {
     // The layers, not the compositor's view list, which is only rebuilt at its next repaint.
     weston_layer* layer = nullptr;
     weston_view* view = nullptr;
@@ -50,6 +54,9 @@ weston_view* find_view(weston_compositor* compositor, const char* app_id) {
         if (!weston_surface_is_desktop_surface(view->surface))
             continue;
         weston_desktop_surface* const d = weston_surface_get_desktop_surface(view->surface);
+        char const* title = weston_desktop_surface_get_title(d);
+        if ((title != nullptr && std::strcmp(title, dialog_title) == 0) != dialog)
+            continue;
         char const* id = weston_desktop_surface_get_app_id(d);
         if (id != nullptr && std::strcmp(id, app_id) == 0)
             return view;
@@ -59,8 +66,14 @@ weston_view* find_view(weston_compositor* compositor, const char* app_id) {
 
 // "close [APP_ID]" (tplot's window unless another app id is named), "size W H" (the
 // window's geometry, title bar included where the client draws one), "move X Y" (the
-// content's top-left corner on the output: the shell places new windows at random).
+// content's top-left corner on the output: the shell places new windows at random), each on
+// tplot's main window; "close-dialog" closes its dialog.
 void run(Control& c, const std::string& command) {
+    if (command == "close-dialog") {
+        if (weston_view* const v = find_view(c.compositor, "tplot", true))
+            weston_desktop_surface_close(weston_surface_get_desktop_surface(v->surface));
+        return;
+    }
     char app_id[64] = "tplot";
     bool const close = std::sscanf(command.c_str(), "close %63s", app_id) == 1 || command == "close";
     weston_view* const view = find_view(c.compositor, app_id);

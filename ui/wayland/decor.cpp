@@ -15,10 +15,7 @@ namespace forms::wayland {
 struct Decor::Library {
     void* handle = nullptr;
     libdecor* context = nullptr;
-    libdecor_frame* frame = nullptr;
     libdecor_interface interface {};
-    libdecor_frame_interface frame_interface{};
-    Callbacks callbacks;
     std::string error;
 
     decltype(&libdecor_new) new_ = nullptr;
@@ -27,6 +24,7 @@ struct Decor::Library {
     decltype(&libdecor_frame_unref) frame_unref = nullptr;
     decltype(&libdecor_frame_set_title) set_title = nullptr;
     decltype(&libdecor_frame_set_app_id) set_app_id = nullptr;
+    decltype(&libdecor_frame_set_parent) set_parent = nullptr;
     decltype(&libdecor_frame_set_min_content_size) set_min_content_size = nullptr;
     decltype(&libdecor_frame_map) map = nullptr;
     decltype(&libdecor_frame_commit) commit = nullptr;
@@ -35,8 +33,6 @@ struct Decor::Library {
     decltype(&libdecor_configuration_get_content_size) content_size = nullptr;
 
     ~Library() {
-        if (frame != nullptr && frame_unref != nullptr)
-            frame_unref(frame);
         if (context != nullptr && unref != nullptr)
             unref(context);
         if (handle != nullptr)
@@ -53,10 +49,26 @@ struct Decor::Library {
     }
 };
 
+class Decor::Frame {
+public:
+    Frame(Library& lib, Callbacks callbacks) : m_lib(lib), m_callbacks(std::move(callbacks)) {}
+    ~Frame() {
+        if (m_frame != nullptr)
+            m_lib.frame_unref(m_frame);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    Library& m_lib;
+    Callbacks m_callbacks;
+    libdecor_frame_interface m_interface{};
+    libdecor_frame* m_frame = nullptr;
+};
+
 namespace {
 
-Decor::Library& lib_of(libdecor_frame* /*frame*/, void* data) {
-    return *static_cast<Decor::Library*>(data);
+Decor::Frame& frame_of(libdecor_frame* /*frame*/, void* data) {
+    return *static_cast<Decor::Frame*>(data);
 }
 
 // Where libdecor looks for its plugins: LIBDECOR_PLUGIN_DIR, else libdecor/plugins-1 beside
@@ -94,6 +106,7 @@ std::variant<std::unique_ptr<Decor>, Failure> Decor::load(wl_display* display) {
     if (!(l.find(l.new_, "libdecor_new") && l.find(l.unref, "libdecor_unref") &&
           l.find(l.decorate, "libdecor_decorate") && l.find(l.frame_unref, "libdecor_frame_unref") &&
           l.find(l.set_title, "libdecor_frame_set_title") && l.find(l.set_app_id, "libdecor_frame_set_app_id") &&
+          l.find(l.set_parent, "libdecor_frame_set_parent") &&
           l.find(l.set_min_content_size, "libdecor_frame_set_min_content_size") &&
           l.find(l.map, "libdecor_frame_map") && l.find(l.commit, "libdecor_frame_commit") &&
           l.find(l.state_new, "libdecor_state_new") && l.find(l.state_free, "libdecor_state_free") &&
@@ -124,33 +137,41 @@ Decor::Decor(std::unique_ptr<Library> library) : m_lib(std::move(library)) {}
 
 Decor::~Decor() = default;
 
-void Decor::decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks) {
+void Decor::Unframe::operator()(Frame* frame) const {
+    delete frame;
+}
+
+Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
+                                const Frame* parent) {
     Library& l = *m_lib;
-    l.callbacks = std::move(callbacks);
-    l.frame_interface.configure = [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
-        Library& lib = lib_of(frame, data);
+    FramePtr f(new Frame(l, std::move(callbacks)));
+    f->m_interface.configure = [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+        Frame& me = frame_of(frame, data);
         int w = 0;
         int h = 0;
-        if (!lib.content_size(configuration, frame, &w, &h))
+        if (!me.m_lib.content_size(configuration, frame, &w, &h))
             w = h = 0;
-        auto const [width, height] = lib.callbacks.configure(w, h);
-        libdecor_state* const state = lib.state_new(width, height);
-        lib.commit(frame, state, configuration);
-        lib.state_free(state);
+        auto const [width, height] = me.m_callbacks.configure(w, h);
+        libdecor_state* const state = me.m_lib.state_new(width, height);
+        me.m_lib.commit(frame, state, configuration);
+        me.m_lib.state_free(state);
     };
-    l.frame_interface.close = [](libdecor_frame* frame, void* data) { lib_of(frame, data).callbacks.close(); };
-    l.frame_interface.commit = [](libdecor_frame* frame, void* data) { lib_of(frame, data).callbacks.commit(); };
-    l.frame_interface.dismiss_popup = [](libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {};
-    l.frame = l.decorate(l.context, surface, &l.frame_interface, &l);
-    if (l.frame == nullptr) {
+    f->m_interface.close = [](libdecor_frame* frame, void* data) { frame_of(frame, data).m_callbacks.close(); };
+    f->m_interface.commit = [](libdecor_frame* frame, void* data) { frame_of(frame, data).m_callbacks.commit(); };
+    f->m_interface.dismiss_popup = [](libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {};
+    f->m_frame = l.decorate(l.context, surface, &f->m_interface, f.get());
+    if (f->m_frame == nullptr) {
         l.error = "libdecor could not decorate the window";
-        return;
+        return nullptr;
     }
-    l.set_title(l.frame, title.c_str());
-    l.set_app_id(l.frame, app_id);
+    l.set_title(f->m_frame, title.c_str());
+    l.set_app_id(f->m_frame, app_id);
+    if (parent != nullptr)
+        l.set_parent(f->m_frame, parent->m_frame);
     // Any size down to a single pixel, as on the other window systems.
-    l.set_min_content_size(l.frame, 1, 1);
-    l.map(l.frame);
+    l.set_min_content_size(f->m_frame, 1, 1);
+    l.map(f->m_frame);
+    return f;
 }
 
 std::string Decor::take_error() {

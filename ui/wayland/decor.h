@@ -31,8 +31,16 @@ public:
     Decor(const Decor&) = delete;
     Decor& operator=(const Decor&) = delete;
 
-    // Gives the surface its frame, title and app id, and maps it.
-    void decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks);
+    // A window's frame; unframes it when it goes, which must be before the Decor goes.
+    class Frame;
+    struct Unframe {
+        void operator()(Frame* frame) const;
+    };
+    using FramePtr = std::unique_ptr<Frame, Unframe>;
+    // Gives the surface its frame, title and app id, and maps it; with `parent`, as a window
+    // that belongs to that one (a dialog). Null where libdecor cannot (take_error says why).
+    FramePtr decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
+                      const Frame* parent = nullptr);
     // What libdecor reported as broken since the last call, or "".
     std::string take_error();
 

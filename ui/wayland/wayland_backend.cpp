@@ -4,6 +4,7 @@
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -18,12 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/forms/message_box.h"
 #include "ui/forms/words.h"
 #include "ui/unix/stop_signal.h"
 #include "ui/wayland/buffers.h"
 #include "ui/wayland/cursor.h"
 #include "ui/wayland/decor.h"
-#include "ui/wayland/message_box.h"
+#include "ui/wayland/dialog_window.h"
 #include "ui/wayland/shm_layout.h"
 #include "ui/wayland/surface_scale.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -94,6 +96,7 @@ public:
 
     ~WaylandBackend() override {
         drop_toplevel();
+        m_frame.reset();
         m_decor.reset();
         m_scale.reset();
         if (m_surface != nullptr)
@@ -102,6 +105,8 @@ public:
         m_cursor.reset();
         if (m_pointer != nullptr)
             wl_pointer_destroy(m_pointer);
+        if (m_keyboard != nullptr)
+            wl_keyboard_destroy(m_keyboard);
         if (m_seat != nullptr)
             wl_seat_destroy(m_seat);
         if (m_decoration_manager != nullptr)
@@ -160,9 +165,9 @@ public:
         // The desktop entry's name, so the desktop shows our icon beside the window.
         std::string const app_id(program_name());
         if (m_decor != nullptr) {
-            m_decor->decorate(m_surface, window.caption, app_id.c_str(),
-                              {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
-                               [this] { wl_surface_commit(m_surface); }});
+            m_frame = m_decor->decorate(m_surface, window.caption, app_id.c_str(),
+                                        {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
+                                         [this] { wl_surface_commit(m_surface); }});
             return;
         }
         m_xdg_surface = xdg_wm_base_get_xdg_surface(m_wm_base, m_surface);
@@ -202,50 +207,80 @@ public:
     }
 
     void run(Host& host) override {
+        m_host = &host;
         // SIGTERM or SIGINT: ends the loop as a close does.
         while (!m_stop) {
             // Every event of the burst, then one paint.
-            while (!m_events.empty()) {
-                std::vector<Event> burst;
-                burst.swap(m_events);
-                for (Event const& e : burst)
-                    if (!host.handle(e))
-                        return;
-            }
-            if (!end_burst(host, m_stale, [this](const Scene& scene, bool /*whole*/) { return present(scene); }) &&
-                m_commit_due)
-                commit();
+            if (!hand_over(m_events, host))
+                return;
+            paint_main(host);
             if (m_events.empty())
                 wait();
         }
     }
 
+    // The box is ours, at the scale its window's buffers take.
     bool show_message(std::string_view title, std::string_view text) override {
-        std::vector<std::string> const argv = wayland::dialog_command(title, text);
-        if (argv.empty())
+        return show_message_box(*this, title, text, Scale{m_scale->integer_scale(), 1});
+    }
+
+    bool run_dialog(const WindowDesign& design, Host& dialog) override {
+        if (m_surface == nullptr || m_stop)
             return false;
-        std::optional<wayland::Dialog> dialog;
-        try {
-            dialog.emplace(argv);
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-        // Modal: clicks on the window meanwhile are dropped; the rest waits for the loop,
-        // and the compositor's pings are still answered.
+        std::string const app_id(program_name());
+        wayland::DialogWindow window({m_compositor, m_shm, m_wm_base, m_decoration_manager, m_decor.get(),
+                                      m_frame.get(), m_toplevel, app_id.c_str()},
+                                     design, m_scale->integer_scale());
+        // Modal: the main window's input is dropped meanwhile; its other events wait in
+        // m_events for run, and the compositor's pings are still answered.
+        m_dialog = &window;
         m_modal = true;
-        bool shown = false;
-        // A stop ends the dialog with the program.
-        while (!m_stop && !dialog->ended(shown)) {
-            if (dialog->fd() < 0)
-                dialog->wait();
-            else
-                wait(dialog->fd());
+        while (!m_stop && hand_over(window.events(), dialog)) {
+            if (window.configured() && !end_burst(dialog, window.stale(), [&](const Scene& scene, bool /*whole*/) {
+                    return window.present(scene);
+                }))
+                window.commit_if_due();
+            // The main window's new sizes reach its Host now, so that it repaints at them; a
+            // close of it waits for run.
+            if (m_host != nullptr) {
+                std::erase_if(m_events, [this](const Event& e) {
+                    auto const* r = std::get_if<Resized>(&e);
+                    if (r != nullptr)
+                        m_host->handle(*r);
+                    return r != nullptr;
+                });
+                paint_main(*m_host);
+            }
+            if (window.events().empty())
+                wait();
         }
+        m_dialog = nullptr;
         m_modal = false;
-        return shown;
+        m_pointer_in_dialog = false;
+        return true;
     }
 
 private:
+    // Hands `host` every event queued, bursts that arrive meanwhile too; false once it ends
+    // its loop (what is left then is dropped).
+    static bool hand_over(std::vector<Event>& queue, Host& host) {
+        while (!queue.empty()) {
+            std::vector<Event> burst;
+            burst.swap(queue);
+            for (Event const& e : burst)
+                if (!host.handle(e))
+                    return false;
+        }
+        return true;
+    }
+
+    // The end of a burst for the main window: its scene if due, else what a configure owes.
+    void paint_main(Host& host) {
+        if (!end_burst(host, m_stale, [this](const Scene& scene, bool /*whole*/) { return present(scene); }) &&
+            m_commit_due)
+            commit();
+    }
+
     // The logical size the window takes for a configure: the compositor's where it gives one.
     std::pair<int, int> configure(int width, int height) {
         int const w = width > 0 ? width : m_width;
@@ -436,6 +471,8 @@ private:
 
     // The pointer's place in device pixels: the compositor gives it in logical ones, in 256ths.
     void pointer_at(wl_fixed_t x, wl_fixed_t y) {
+        m_pointer_fx = x;
+        m_pointer_fy = y;
         m_pointer_x = device_pixel(x, 256, m_scale->scale());
         m_pointer_y = device_pixel(y, 256, m_scale->scale());
     }
@@ -448,6 +485,8 @@ private:
     static const wl_seat_listener s_seat;
     // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
     static const wl_pointer_listener s_pointer;
+    // Keys reach only a dialog: the main window takes none.
+    static const wl_keyboard_listener s_keyboard;
 
     std::string m_name;
     wl_display* m_display = nullptr;
@@ -464,6 +503,7 @@ private:
     xdg_toplevel* m_toplevel = nullptr;
     zxdg_toplevel_decoration_v1* m_decoration = nullptr;
     std::unique_ptr<wayland::Decor> m_decor;
+    wayland::Decor::FramePtr m_frame;  // libdecor's, for the main window
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;
     std::optional<wayland::SurfaceScale> m_scale;
@@ -487,6 +527,13 @@ private:
     bool m_pointer_inside = false;
     bool m_modal = false;
     bool m_client_side = false;  // the compositor answered that we draw the title bar
+    Host* m_host = nullptr;                     // run's, while it runs
+    wayland::DialogWindow* m_dialog = nullptr;  // the dialog open, if one is
+    bool m_pointer_in_dialog = false;
+    wl_fixed_t m_pointer_fx = 0;  // the pointer's place as the compositor gave it
+    wl_fixed_t m_pointer_fy = 0;
+    wl_keyboard* m_keyboard = nullptr;
+    wl_surface* m_keyboard_focus = nullptr;
     bool m_stop = false;
     std::vector<Event> m_events;
 };
@@ -547,6 +594,15 @@ const zxdg_toplevel_decoration_v1_listener WaylandBackend::s_decoration = {
 const wl_seat_listener WaylandBackend::s_seat = {
     [](void* data, wl_seat* seat, std::uint32_t capabilities) {
         WaylandBackend& b = self(data);
+        bool const keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+        if (keys && b.m_keyboard == nullptr) {
+            b.m_keyboard = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(b.m_keyboard, &s_keyboard, &b);
+        } else if (!keys && b.m_keyboard != nullptr) {
+            wl_keyboard_destroy(b.m_keyboard);
+            b.m_keyboard = nullptr;
+            b.m_keyboard_focus = nullptr;
+        }
         bool const has = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
         if (has && b.m_pointer == nullptr) {
             b.m_pointer = wl_seat_get_pointer(seat);
@@ -564,12 +620,14 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
     [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
         WaylandBackend& b = self(data);
         b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
+        b.m_pointer_in_dialog = surface != nullptr && b.m_dialog != nullptr && surface == b.m_dialog->surface();
         b.pointer_at(x, y);
-        if (b.m_pointer_inside)
+        if (b.m_pointer_inside || b.m_pointer_in_dialog)
             b.m_cursor->show(pointer, serial, b.m_scale->integer_scale());
     },
     [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
         self(data).m_pointer_inside = false;
+        self(data).m_pointer_in_dialog = false;
     },
     [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
         self(data).pointer_at(x, y);
@@ -577,10 +635,21 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
     [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t button,
        std::uint32_t state) {
         WaylandBackend& b = self(data);
+        Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
+        bool const down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+        if (b.m_pointer_in_dialog && b.m_dialog != nullptr) {
+            Scale const s{b.m_dialog->scale(), 1};
+            int const x = device_pixel(b.m_pointer_fx, 256, s);
+            int const y = device_pixel(b.m_pointer_fy, 256, s);
+            if (down)
+                b.m_dialog->events().emplace_back(MouseDown{x, y, which});
+            else
+                b.m_dialog->events().emplace_back(MouseUp{x, y, which});
+            return;
+        }
         if (!b.m_pointer_inside || b.m_modal)
             return;
-        Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
-        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+        if (down)
             b.m_events.emplace_back(MouseDown{b.m_pointer_x, b.m_pointer_y, which});
         else
             b.m_events.emplace_back(MouseUp{b.m_pointer_x, b.m_pointer_y, which});
@@ -592,6 +661,32 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {},
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {},
     [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*value120*/) {},
+};
+
+const wl_keyboard_listener WaylandBackend::s_keyboard = {
+    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, std::int32_t fd, std::uint32_t /*size*/) {
+        // The keymap is not needed: Return, keypad Enter and Escape have the same codes on
+        // every layout.
+        ::close(fd);
+    },
+    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface, wl_array* /*keys*/) {
+        self(data).m_keyboard_focus = surface;
+    },
+    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+        self(data).m_keyboard_focus = nullptr;
+    },
+    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t key,
+       std::uint32_t state) {
+        WaylandBackend& b = self(data);
+        if (state != WL_KEYBOARD_KEY_STATE_PRESSED || b.m_dialog == nullptr ||
+            b.m_keyboard_focus != b.m_dialog->surface())
+            return;
+        Key const k = key == KEY_ENTER || key == KEY_KPENTER ? Key::Return : key == KEY_ESC ? Key::Escape : Key::Other;
+        b.m_dialog->events().emplace_back(KeyDown{k});
+    },
+    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
+       std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/) {},
+    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/, std::int32_t /*delay*/) {},
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ private:
     // The dialog loop's dispatch: true while the dialog stays open.
     struct Dialog;
     bool dispatch_dialog(EventPtr e, Dialog& d);
+    static bool dialog_input(const xcb_generic_event_t& e, Dialog& d);
     bool answer_ping(const xcb_generic_event_t& e) {
         return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
     }
@@ -393,8 +394,8 @@ void X11Backend::await_puts() {
 }
 
 // The dialog's loop, as run's: its window's events to `dialog`, its scene shown after each
-// burst; the main window's exposures put back from run's Host, its input dropped, the rest of
-// its events kept for run.
+// burst; the main window's exposures put back from run's Host and its new sizes handed to it,
+// its input dropped, the rest of its events kept for run.
 struct X11Backend::Dialog {
     Host& host;
     x11::DialogWindow const& window;
@@ -412,8 +413,10 @@ bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
     Dialog d{dialog, window, design.client_width, design.client_height, {}, {}, {}};
     bool open = true;
     while (open && !m_x.stopped()) {
-        if (!d.main_damage.empty() && m_host != nullptr)
-            m_host->presented(show(m_window, m_host->scene(), d.main_damage));
+        if (m_host != nullptr)
+            end_burst(*m_host, !d.main_damage.empty(), [&](const Scene& scene, bool whole) {
+                return whole ? present(scene) : show(m_window, scene, d.main_damage);
+            });
         d.main_damage.clear();
         end_burst(dialog, !d.damage.empty(), [&](const Scene& scene, bool whole) {
             return show(window.id(), scene, whole ? std::vector<TRect>{{0, 0, scene.width, scene.height}} : d.damage);
@@ -424,6 +427,22 @@ bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
     }
     m_x.hold_first(std::move(d.later));
     return true;
+}
+
+// Keys and buttons: the dialog's to its Host; the main window's dropped, since the dialog is modal.
+bool X11Backend::dialog_input(const xcb_generic_event_t& e, Dialog& d) {
+    xcb_window_t const box = d.window.id();
+    if ((e.response_type & 0x7F) == XCB_KEY_PRESS) {
+        auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(e);
+        return x.event != box || d.host.handle(KeyDown{d.window.key(x.detail)});
+    }
+    auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
+    if (x.event != box)
+        return true;
+    Button const button = x.detail == 1 ? Button::Left : Button::Other;
+    if ((e.response_type & 0x7F) == XCB_BUTTON_PRESS)
+        return d.host.handle(MouseDown{x.event_x, x.event_y, button});
+    return d.host.handle(MouseUp{x.event_x, x.event_y, button});
 }
 
 bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
@@ -439,21 +458,9 @@ bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
             add_damage(d.main_damage, r);
         return true;
     }
-    case XCB_KEY_PRESS: {
-        auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(*e);
-        return x.event != box || d.host.handle(KeyDown{d.window.key(x.detail)});
-    }
+    case XCB_KEY_PRESS:
     case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE: {
-        // The main window's clicks are dropped: the dialog is modal.
-        auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(*e);
-        if (x.event != box)
-            return true;
-        Button const button = x.detail == 1 ? Button::Left : Button::Other;
-        if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS)
-            return d.host.handle(MouseDown{x.event_x, x.event_y, button});
-        return d.host.handle(MouseUp{x.event_x, x.event_y, button});
-    }
+    case XCB_BUTTON_RELEASE: return dialog_input(*e, d);
     case XCB_CLIENT_MESSAGE: {
         if (answer_ping(*e))
             return true;
@@ -466,6 +473,11 @@ bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(*e);
+        // The main window's new size reaches its Host now, so that it repaints at it.
+        if (x.window == m_window && m_host != nullptr) {
+            dispatch(*e, *m_host);
+            return true;
+        }
         if (x.window != box) {
             d.later.push_back(std::move(e));
             return true;

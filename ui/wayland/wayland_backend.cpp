@@ -526,7 +526,7 @@ private:
     int m_pointer_y = 0;
     bool m_pointer_inside = false;
     bool m_modal = false;
-    bool m_client_side = false;  // the compositor answered that we draw the title bar
+    bool m_client_side = false;                 // the compositor answered that we draw the title bar
     Host* m_host = nullptr;                     // run's, while it runs
     wayland::DialogWindow* m_dialog = nullptr;  // the dialog open, if one is
     bool m_pointer_in_dialog = false;

@@ -30,13 +30,15 @@ logs=build/arch/logs
 mkdir -p "$logs"
 start=$(date +%s)
 
-# amd64: the native build, which also drives the foreign window.
+# amd64: the native build, which makes the reference pictures and drives the foreign window.
 echo "== amd64: build, unit and headless tests"
+built=()
 if cmake --preset release >"$logs/amd64-configure.log" 2>&1 &&
     cmake --build --preset release -j --target unit_tests x11_unit_tests headless_tests picture_hashes arch_e2e_tests \
         >"$logs/amd64-build.log" 2>&1; then
     ctest --preset release -L 'unit|headless' -j"$(nproc)" >"$logs/amd64-ctest.log" 2>&1 || failed+=(amd64)
     note amd64 "$(ctest_result "$logs/amd64-ctest.log")"
+    built+=(amd64)
 else
     tail -n 30 "$logs/amd64-build.log"
     note amd64 "the build failed ($logs/amd64-build.log)"
@@ -47,13 +49,15 @@ producers=("amd64=build/tests/picture_hashes")
 for arch in "${archs[@]}"; do
     echo "== $arch: sysroot, cross build, unit and headless tests"
     dir=build/arch/$arch
+    began=$(date +%s)
     if bash scripts/arch_sysroot.sh "$arch" "build/arch/sysroot/$arch" >"$logs/$arch-sysroot.log" 2>&1 &&
         cmake --preset "$arch" >"$logs/$arch-configure.log" 2>&1 &&
         cmake --build --preset "$arch" -j --target unit_tests x11_unit_tests headless_tests picture_hashes tplot \
             >"$logs/$arch-build.log" 2>&1; then
         ctest --preset "$arch" -L 'unit|headless' -j"$(nproc)" >"$logs/$arch-ctest.log" 2>&1 || failed+=("$arch")
-        note "$arch" "$(ctest_result "$logs/$arch-ctest.log")"
+        note "$arch" "$(ctest_result "$logs/$arch-ctest.log") (built and run in $(($(date +%s) - began)) s)"
         producers+=("$arch=$dir/run $dir/tests/picture_hashes")
+        built+=("$arch")
     else
         for log in sysroot configure build; do
             [ -f "$logs/$arch-$log.log" ] && tail -n 30 "$logs/$arch-$log.log"
@@ -67,17 +71,20 @@ while IFS= read -r producer; do
 done <<<"${TPLOT_PICTURE_PRODUCERS:-}"
 
 echo "== pictures against amd64's"
-bash tests/arch/compare_pictures.sh build/arch/pictures "${producers[@]}" >"$logs/pictures.log"
-cat "$logs/pictures.log"
+if [[ " ${built[*]} " == *" amd64 "* ]]; then
+    bash tests/arch/compare_pictures.sh build/arch/pictures "${producers[@]}" >"$logs/pictures.log"
+    cat "$logs/pictures.log"
+else
+    echo "amd64: no reference pictures: its build failed" | tee "$logs/pictures.log"
+fi
 while IFS= read -r line; do
     name=${line%%:*}
     note "$name" "${line#*: }"
-    case $line in *"identical to"* | *"the reference") ;; *) failed+=("$name pictures") ;; esac
+    case $line in *"identical to"* | *", the reference") ;; *) failed+=("$name pictures") ;; esac
 done <"$logs/pictures.log"
 
 for arch in "${window_archs[@]}"; do
-    [[ " ${archs[*]} " == *" $arch "* ]] || continue
-    [ -x "build/arch/$arch/tplot" ] || continue
+    [[ " ${built[*]} " == *" amd64 "* && " ${built[*]} " == *" $arch "* ]] || continue
     echo "== $arch: tplot end to end in Xvfb"
     if TPLOT_FOREIGN_BUILD=$PWD/build/arch/$arch build/tests/arch_e2e_tests >"$logs/$arch-window.log" 2>&1; then
         note "$arch" "its window on X11 exact"

@@ -532,9 +532,9 @@ Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const
              const std::vector<std::string>& extra_env)
     : m_server(&server), m_output_path(next_output_path()) {
     // exec keeps the PID, so the process stopped and measured is tplot itself.
-    std::vector<std::string> argv{TPLOT_EXE};
+    std::vector<std::string> argv{tplot_exe};
     if (!limits.empty())
-        argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", TPLOT_EXE};
+        argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", tplot_exe};
     m_process = std::make_unique<Process>(
         argv, tplot_environment(display.empty() ? server.display() : display, extra_env), m_output_path, -1, streams);
     bool const shown = wait_until([this] {
@@ -554,7 +554,7 @@ Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const
 }
 
 Tplot::Tplot(const std::vector<std::string>& env) : m_output_path(next_output_path()) {
-    m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
+    m_process = std::make_unique<Process>(std::vector<std::string>{tplot_exe}, env, m_output_path);
 }
 
 Tplot::~Tplot() {

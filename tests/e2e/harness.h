@@ -29,12 +29,14 @@ inline constexpr Rgb white = 0xFFFFFF;
 inline constexpr Rgb black = 0x000000;
 inline constexpr Rgb red = 0xFF0000;
 inline constexpr Rgb blue = 0x0000FF;
-// clBtnFace as the program under test shows it: the classic value, or the system's where the
-// program takes it from the system (the Windows build, whose test sets it).
-#ifndef TPLOT_BTNFACE
-#define TPLOT_BTNFACE 0xF0F0F0
-#endif
-inline constexpr Rgb btnface = TPLOT_BTNFACE;
+// What differs between the test programs that share this harness (built once, as a library),
+// each defined by the program's own copy of tests/e2e/target.cpp from what its build says:
+// the program Tplot starts; clBtnFace as that program shows it (the classic value, or the
+// system's where the program takes it from the system: the Windows build, whose test sets it);
+// the folder that mismatch writes its pictures into.
+extern const char* const tplot_exe;
+extern const Rgb btnface;
+extern const char* const output_dir;
 // Never drawn by the program: marks pixels the test painted itself.
 inline constexpr Rgb marker = 0xFF00FF;
 

@@ -44,7 +44,7 @@ std::filesystem::path test_folder() {
     for (char& c : name)
         if (c == '/')
             c = '_';
-    std::filesystem::path folder = std::filesystem::path(E2E_OUTPUT_DIR) / name;
+    std::filesystem::path folder = std::filesystem::path(output_dir) / name;
     static std::map<std::string, int> used;
     if (used[name]++ == 0)
         std::filesystem::remove_all(folder);

@@ -40,10 +40,15 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${TPLOT_SYSROOT})
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${TPLOT_SYSROOT}/usr/lib/${multiarch}")
 
 # How a program built here runs: with the compilers' runtime as its root, the client libraries
-# from the sysroot. i386 runs on this machine's own CPU through its loader.
+# from the sysroot. i386 runs on this machine's own CPU through its loader, where the kernel
+# runs 32-bit programs (the loader is one).
 set(libraries /usr/${triplet}/lib:${TPLOT_SYSROOT}/usr/lib/${multiarch})
+set(loader /usr/${triplet}/lib/ld-linux.so.2)
 if(TPLOT_ARCH STREQUAL "i386")
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/${triplet}/lib/ld-linux.so.2 --library-path ${libraries})
+    execute_process(COMMAND ${loader} --version RESULT_VARIABLE runs_32_bit OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(TPLOT_ARCH STREQUAL "i386" AND runs_32_bit EQUAL 0)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${loader} --library-path ${libraries})
 else()
     set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu}-static -L /usr/${triplet} -E LD_LIBRARY_PATH=${libraries})
 endif()

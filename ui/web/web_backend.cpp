@@ -96,9 +96,6 @@ public:
         return true;
     }
 
-    // The browser does not say: a bitmap it cannot grow the heap for fails as it is made.
-    [[nodiscard]] std::optional<std::uint64_t> available_memory() const override { return std::nullopt; }
-
     // The CSS system colours of the same meaning, as the page computes them: each asked of
     // the page once, since the Host asks at every scene.
     [[nodiscard]] std::optional<gfx::Pixel> system_colour(TColor colour) const override {

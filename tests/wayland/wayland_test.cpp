@@ -451,6 +451,17 @@ std::string dismissal_name(const ::testing::TestParamInfo<Dismissal>& info) {
     return info.param.what;
 }
 
+// Whether the protocol log (WAYLAND_DEBUG) shows a toplevel made the child of the first one,
+// the main window's: "xdg_toplevel@N.set_parent(xdg_toplevel@M)".
+bool parented_to_main(const std::string& log) {
+    auto const made = log.find("new id xdg_toplevel@");
+    if (made == std::string::npos)
+        return false;
+    auto const id_at = made + std::string("new id ").size();
+    std::string const main = log.substr(id_at, log.find_first_not_of("xdg_toplevel@0123456789", id_at) - id_at);
+    return log.find(".set_parent(" + main + ")") != std::string::npos;
+}
+
 // The box's OK button: centred, its centre 16 + 13 pixels above the bottom at scale 1.
 void click_ok(Weston& weston, const Weston::View& v) {
     weston.click(v.x + v.width / 2, v.y + v.height - 29);
@@ -463,6 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Dismissal{"Return", true, [](Weston& w, const Weston::View&) { w.press_key("Return"); }},
                       Dismissal{"Escape", true, [](Weston& w, const Weston::View&) { w.press_key("Escape"); }},
                       Dismissal{"Button", true, click_ok},
+                      // FIXME: with libdecor's title bar the window's huge size fails in libdecor's
+                      // plugin first, so this way of failing a click shows no box there.
                       Dismissal{"Close", true, [](Weston& w, const Weston::View&) { w.command("close-dialog"); }}),
     dismissal_name);
 
@@ -475,11 +488,13 @@ TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     Dismissal const& c = GetParam();
     XServer x;
     Weston weston(x, c.server_decorations);
-    WaylandTplot app(weston);
+    WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
     ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
     std::optional<Weston::View> box;
     ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
         << "no box; " << app.output();
+    // Owned by the main window, as the protocol says it: the compositor keeps it above.
+    EXPECT_TRUE(parented_to_main(app.output()));
     Image const expected = predicted_box("Out of memory.", "1");
     EXPECT_EQ(box->width, expected.width);
     EXPECT_EQ(box->height, expected.height);

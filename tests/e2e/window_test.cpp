@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/x11_driver.h"
 
 using namespace e2e;
 
@@ -24,6 +25,14 @@ std::set<Rgb> colours(const Image& img) {
 }
 
 }  // namespace
+
+// The shared suite's driver here (tests/e2e/shared_test.cpp): an Xvfb, down to one pixel wide
+// or high.
+std::vector<Driver> e2e::drivers() {
+    return {{"X11",
+             [] { return std::make_unique<X11Session>(); },
+             {{500, 400}, {1200, 900}, {1, 600}, {4, 500}, {1300, 1}, {900, 3}}}};
+}
 
 TEST_F(Window, OpensWithItsTitleAtItsDesignedPlaceAndShowsOnlyButtonFace) {
     auto const [wm_name, net_wm_name] = x.titles(app.window());
@@ -62,28 +71,6 @@ TEST_F(Window, AClickDrawsThePlotAndASecondClickDrawsTheSamePixels) {
 
     Image const second = app.click(10, 700, false);
     EXPECT_EQ(mismatch(second, first), "");
-}
-
-TEST_F(Window, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
-    // Each size needs a program whose bitmap is not made yet: the first one is this
-    // fixture's, the others are started for their case.
-    struct Size {
-        int width, height;
-    };
-    Size const sizes[] = {{500, 400}, {1200, 900}, {1, 600}, {4, 500}, {1300, 1}, {900, 3}};
-    bool first = true;
-    for (auto const& s : sizes) {
-        std::unique_ptr<Tplot> own;
-        Tplot& t = first ? app : *(own = std::make_unique<Tplot>(x));
-        first = false;
-        Image const before = t.resize(s.width, s.height);
-        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height;
-        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
-        Image const after = t.click(0, 0);
-        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
-        EXPECT_FALSE(colours(after).contains(btnface)) << s.width << "x" << s.height;
-        EXPECT_EQ(mismatch(after, predicted({{s.width, s.height}, click_step})), "") << s.width << "x" << s.height;
-    }
 }
 
 TEST_F(Window, AfterTheFirstClickTheBitmapKeepsItsSize) {

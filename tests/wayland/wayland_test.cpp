@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/e2e/expect.h"
+#include "tests/e2e/shared.h"
 #include "tests/support/proc.h"
 #include "tests/wayland/weston.h"
 
@@ -77,6 +78,41 @@ std::string decoration_name(const ::testing::TestParamInfo<bool>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Wayland, Decorated, ::testing::Bool(), decoration_name);
 
+namespace {
+
+// The shared suite's driver on weston, nested in an Xvfb.
+class WaylandApp final : public App {
+public:
+    explicit WaylandApp(Weston& weston) : m_app(weston) {}
+    Image resize(int width, int height) override { return m_app.resize(width, height); }
+    Image click(int x, int y) override { return m_app.click(x, y); }
+    [[nodiscard]] std::string output() const override { return m_app.output(); }
+
+private:
+    WaylandTplot m_app;
+};
+
+class WestonSession final : public Session {
+public:
+    explicit WestonSession(bool server_decorations) : m_weston(m_x, server_decorations) {}
+    std::unique_ptr<App> start() override { return std::make_unique<WaylandApp>(m_weston); }
+
+private:
+    XServer m_x;
+    Weston m_weston;
+};
+
+}  // namespace
+
+// Both ways a compositor decorates. libdecor's title bar keeps the content at least 128 x 56;
+// the compositor's own has no such floor.
+std::vector<Driver> e2e::drivers() {
+    return {{"WaylandLibdecor", [] { return std::make_unique<WestonSession>(false); }, {{500, 400}, {1200, 900}}},
+            {"WaylandServerSide",
+             [] { return std::make_unique<WestonSession>(true); },
+             {{500, 400}, {1200, 900}, {300, 1}}}};
+}
+
 TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
     Weston::View const v = app.view();
     EXPECT_EQ(v.title, WaylandTplot::title);
@@ -119,25 +155,6 @@ TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
     EXPECT_EQ(weston.cursor_owner(), app.process().pid());
     std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << app.process().resident_bytes() / 1024
               << " KiB resident after the first click\n";
-}
-
-TEST_P(Decorated, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
-    struct Size {
-        int width, height;
-    };
-    std::vector<Size> sizes = {{500, 400}, {1200, 900}};
-    // libdecor's title bar keeps the content at least 128 x 56; the compositor's own has no such floor.
-    if (GetParam())
-        sizes.push_back({300, 1});
-    for (Size const s : sizes) {
-        WaylandTplot t(weston);
-        Image const before = t.resize(s.width, s.height);
-        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height << ": " << t.output();
-        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
-        Image const after = t.click(0, 0);
-        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
-        EXPECT_EQ(mismatch(after, predicted({{s.width, s.height}, click_step})), "") << s.width << "x" << s.height;
-    }
 }
 
 TEST_P(Decorated, AfterTheFirstClickResizingKeepsTheBitmap) {

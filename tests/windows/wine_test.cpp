@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "app/icon.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/x11_driver.h"
 
 using namespace e2e;
 
@@ -76,7 +78,25 @@ protected:
     std::unique_ptr<Tplot> app;
 };
 
+// The shared suite's Xvfb with tplot.exe under Wine, each window in the state a window manager
+// gives it once mapped; the prefix's server goes with the session.
+class WineSession final : public X11Session {
+public:
+    WineSession() : X11Session([](XServer& x, WindowId w) { x.set_normal_state(w); }) {
+        if (std::getenv("TPLOT_WINE_EXE") == nullptr || std::getenv("TPLOT_WINE_LOADER") == nullptr)
+            throw std::runtime_error("run through tests/windows/run.sh");
+    }
+    ~WineSession() override { stop_wineserver(); }
+    WineSession(const WineSession&) = delete;
+    WineSession& operator=(const WineSession&) = delete;
+};
+
 }  // namespace
+
+// Down to one pixel, which the system's own minimum would not allow.
+std::vector<Driver> e2e::drivers() {
+    return {{"Wine", [] { return std::make_unique<WineSession>(); }, {{500, 400}, {1, 600}, {1300, 1}}}};
+}
 
 TEST_F(Wine, OpensWithItsTitleAndClientAreaAndShowsTheSystemsButtonFace) {
     auto const [wm_name, net_wm_name] = x.titles(app->window());
@@ -128,31 +148,6 @@ TEST_F(Wine, APressOnTheImageReleasedOutsideTheWindowIsNoClick) {
     ASSERT_EQ(after.width, 500);
     EXPECT_EQ(colours(after), std::set<Rgb>{btnface});
     EXPECT_EQ(app->click(0, 0).first_difference(predicted({{500, 400}, click_step})), "");
-}
-
-TEST_F(Wine, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {
-    struct Size {
-        int width, height;
-    };
-    // Down to one pixel, which the system's own minimum would not allow.
-    Size const sizes[] = {{500, 400}, {1, 600}, {1300, 1}};
-    bool first = true;
-    for (auto const& s : sizes) {
-        std::unique_ptr<Tplot> own;
-        if (!first) {
-            own = std::make_unique<Tplot>(x);
-            x.set_normal_state(own->window());
-        }
-        Tplot& t = first ? *app : *own;
-        first = false;
-        Image const before = t.resize(s.width, s.height);
-        ASSERT_EQ(before.width, s.width) << s.width << "x" << s.height;
-        EXPECT_EQ(colours(before), std::set<Rgb>{btnface});
-        Image const after = t.click(0, 0);
-        ASSERT_EQ(after.width, s.width) << s.width << "x" << s.height;
-        EXPECT_EQ(after.first_difference(predicted({{s.width, s.height}, click_step})), "")
-            << s.width << "x" << s.height;
-    }
 }
 
 TEST_F(Wine, AfterTheFirstClickTheBitmapKeepsItsSizeAndCoveringShowsItWithoutARedraw) {

@@ -1,0 +1,47 @@
+// The behaviours every platform shares, written once in tests/e2e/shared_test.cpp and run
+// over a small driver per platform (X11, Wayland, Wine): each test program that links that
+// suite defines drivers() beside its own tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+
+// One running tplot and its window's content, as the platform's harness shows it.
+class App {
+public:
+    virtual ~App() = default;
+    // Has the window system make the content this size; what it shows once painted whole at
+    // that size, or an empty image.
+    virtual Image resize(int width, int height) = 0;
+    // A click at (x, y) in the content; what it shows once the picture changed, or an empty image.
+    virtual Image click(int x, int y) = 0;
+    // Everything the program wrote so far.
+    [[nodiscard]] virtual std::string output() const = 0;
+};
+
+// One test's window system (a server, a compositor), in which tplots are started.
+class Session {
+public:
+    virtual ~Session() = default;
+    // A tplot of its own, its window shown at the designed size. Throws if it does not show.
+    virtual std::unique_ptr<App> start() = 0;
+};
+
+struct Driver {
+    std::string name;  // a test name's last part: letters and digits
+    std::function<std::unique_ptr<Session>()> session;
+    // Sizes the content can take before the first click, down to what the platform's windows
+    // allow.
+    std::vector<Step> sizes;
+};
+
+// The drivers of this test program.
+std::vector<Driver> drivers();
+
+}  // namespace e2e

@@ -1,0 +1,43 @@
+// The shared suite's driver on an X server of the test's own: the native X11 program, and
+// the Windows one under Wine, whose windows are X windows too.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/shared.h"
+
+namespace e2e {
+
+class X11App final : public App {
+public:
+    explicit X11App(XServer& x) : m_app(x) {}
+    Image resize(int width, int height) override { return m_app.resize(width, height); }
+    Image click(int x, int y) override { return m_app.click(x, y); }
+    [[nodiscard]] std::string output() const override { return m_app.output(); }
+    [[nodiscard]] WindowId window() const { return m_app.window(); }
+
+private:
+    Tplot m_app;
+};
+
+// An Xvfb; `shown`, if given, does for each window once it shows what the platform's
+// window manager would.
+class X11Session : public Session {
+public:
+    explicit X11Session(std::function<void(XServer&, WindowId)> shown = {}) : m_shown(std::move(shown)) {}
+    std::unique_ptr<App> start() override {
+        auto w = std::make_unique<X11App>(m_x);
+        if (m_shown)
+            m_shown(m_x, w->window());
+        return w;
+    }
+
+private:
+    XServer m_x;
+    std::function<void(XServer&, WindowId)> m_shown;
+};
+
+}  // namespace e2e

@@ -21,6 +21,7 @@ run: build
 build-tests: setup-test web
 	cmake --preset release
 	cmake --build --preset release -j
+	cmake --build --preset release --target tplot_npm_packages
 
 test: build-tests
 	ctest --preset release -j2
@@ -103,6 +104,7 @@ screenshot-web: build-tests web
 bench: setup-bench web
 	cmake --preset bench
 	cmake --build --preset bench -j
+	cmake --build --preset bench --target tplot_npm_packages
 	bash bench/run.sh build/bench
 
 bench-doc:

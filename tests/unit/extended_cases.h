@@ -115,7 +115,9 @@ inline constexpr Tangent tangents[] = {
 };
 
 // A rounding site of a click at a size where its exact value lies within 1e-9 px of a half,
-// found by searching all sizes up to 4096 x 4096 (the curve) and 2^24 (the dots).
+// found by searching all sizes up to 4096 x 4096 (the curve), ymax up to 2^24 (the red dots)
+// and beyond (the blue ones). A dot's column never comes near a half: px is j xmax / 33 but
+// for rounding, whose fraction stays 1/66 away from one.
 struct Boundary {
     enum class Site { Curve, Red, Blue } site;
     std::int32_t k;      // the column i, or the dot pair j
@@ -126,10 +128,10 @@ struct Boundary {
 
 using enum Boundary::Site;
 inline constexpr Boundary boundaries[] = {
-    {Curve, 292, 751, 2360, 438},    {Curve, 404, 1043, 952, 175},  {Curve, 1328, 1689, 201, 175},
-    {Curve, 28, 1955, 2058, 0},      {Curve, 194, 2047, 1923, 21},  {Curve, 407, 3554, 353, 6},
-    {Curve, 2061, 2816, 3282, 2405}, {Curve, 1845, 2833, 897, 504}, {Red, 3, 55, 2755064, 2465610},
-    {Red, 6, 55, 3793498, 3600188},
+    {Curve, 292, 751, 2360, 438},    {Curve, 404, 1043, 952, 175},       {Curve, 1328, 1689, 201, 175},
+    {Curve, 28, 1955, 2058, 0},      {Curve, 194, 2047, 1923, 21},       {Curve, 407, 3554, 353, 6},
+    {Curve, 2061, 2816, 3282, 2405}, {Curve, 1845, 2833, 897, 504},      {Red, 3, 55, 2755064, 2465610},
+    {Red, 6, 55, 3793498, 3600188},  {Blue, 11, 55, 42781604, 41543621}, {Blue, 3, 55, 122925461, 109882665},
 };
 
 }  // namespace cases

@@ -168,35 +168,41 @@ TEST(ExtendedConstants, AreTheNativeOnesOnX87) {
     }
 }
 
+namespace {
+
+// A boundary case's site: its native value, its exact pixel, and what the site itself gives.
+struct AtSite {
+    long double native;
+    int exact;
+    int site;
+};
+
+AtSite at_site(const cases::Boundary& c) {
+    switch (c.site) {
+    case cases::Curve:
+        return {native_curve_value(c.k, c.last, c.scale), plot::exact::curve_row(c.k, c.last, c.scale),
+                curve_row(c.k, c.last, c.scale)};
+    case cases::Red:
+        return {plot::red_row_value<long double>(c.k, c.last, c.scale), plot::exact::red_row(c.k, c.last, c.scale),
+                red_row(c.k, c.last, c.scale)};
+    case cases::Blue: break;
+    }
+    return {plot::blue_row_value<long double>(c.k, c.scale), plot::exact::blue_row(c.k, c.scale),
+            blue_row(c.k, c.scale)};
+}
+
+}  // namespace
+
 TEST(ExactGuard, AtBoundaryCasesItPicksTheExactPixel) {
     // Each case's native value lies too close to a half for the native arithmetic to decide
     // (so these cases exercise the guard), and the site gives the exact pixel.
     for (auto const& c : cases::boundaries) {
-        long double native_value = 0;
-        int exact = 0;
-        int site = 0;
-        switch (c.site) {
-        case cases::Curve:
-            native_value = native_curve_value(c.k, c.last, c.scale);
-            exact = plot::exact::curve_row(c.k, c.last, c.scale);
-            site = curve_row(c.k, c.last, c.scale);
-            break;
-        case cases::Red:
-            native_value = plot::red_row_value<long double>(c.k, c.last, c.scale);
-            exact = plot::exact::red_row(c.k, c.last, c.scale);
-            site = red_row(c.k, c.last, c.scale);
-            break;
-        case cases::Blue:
-            native_value = plot::blue_row_value<long double>(c.k, c.scale);
-            exact = plot::exact::blue_row(c.k, c.scale);
-            site = blue_row(c.k, c.scale);
-            break;
-        }
+        AtSite const s = at_site(c);
         SCOPED_TRACE(testing::Message() << "site " << static_cast<int>(c.site) << ", " << c.k << " of " << c.last
-                                        << ", ymax " << c.scale << ", native " << static_cast<double>(native_value));
-        EXPECT_TRUE(plot::near_half(native_value, c.scale));
-        EXPECT_EQ(exact, c.pixel);
-        EXPECT_EQ(site, c.pixel);
+                                        << ", ymax " << c.scale << ", native " << static_cast<double>(s.native));
+        EXPECT_TRUE(plot::near_half(s.native, c.scale));
+        EXPECT_EQ(s.exact, c.pixel);
+        EXPECT_EQ(s.site, c.pixel);
     }
 }
 
@@ -205,11 +211,8 @@ TEST(ExactGuard, OffTheSitesRoundTheNativeValue) {
     // boundary cases, where that value is too close to a half to be trusted.
     plot::exact_guard = false;
     for (auto const& c : cases::boundaries) {
-        if (c.site == cases::Curve) {
-            EXPECT_EQ(curve_row(c.k, c.last, c.scale),
-                      round_to_pixel(plot::curve_value<long double>(
-                          static_cast<double>(plot::column_x<long double>(c.k, c.last)), c.scale)));
-        }
+        AtSite const s = at_site(c);
+        EXPECT_EQ(s.site, round_to_pixel(s.native)) << c.k << " of " << c.last << ", ymax " << c.scale;
     }
     plot::exact_guard = true;
 }

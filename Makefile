@@ -73,8 +73,8 @@ test-asan test-asan-clang: test-%:
 	cmake --preset $*
 	cmake --build --preset $* -j
 	ctest --preset $* -L 'unit|headless' -j2
-	ctest --preset $* -R '^Window.ClosedThroughTheWindowManagerProtocolItExitsWithZero$$'
-	ctest --preset $* -R '^Wayland/Decorated.ClosedByTheCompositorItExitsWithZeroWithinASecond/ServerSide'
+	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/X11 '
+	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/WaylandServerSide '
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back; and
 # docs/screenshot-scale2.png, the same on a screen at scale 2 (Xft.dpi 192).

@@ -1,5 +1,6 @@
 // The real tplot under what can go wrong around it: no display, the display going away,
-// a flood of input, a window too large for memory, and long idleness.
+// a flood of input, a window too large for memory. (Long idleness is the shared suite's:
+// tests/e2e/shared_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -160,14 +161,4 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     // Where painting at 20000 x 20000 failed, more than once (on the resize, and after the
     // box), it was reported once.
     EXPECT_LE(count(app.output(), "window surface"), 1) << app.output();
-}
-
-TEST(Fault, IdleItUsesNoCpu) {
-    XServer x;
-    Tplot app(x);
-    ASSERT_EQ(app.click().at(26, 490), blue);
-    std::uint64_t const before = app.process().cpu_ns();
-    std::this_thread::sleep_for(5s);
-    std::uint64_t const used = app.process().cpu_ns() - before;
-    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 5 s of idleness";
 }

@@ -21,6 +21,9 @@ public:
     virtual Image resize(int width, int height) = 0;
     // A click at (x, y) in the content; what it shows once the picture changed, or an empty image.
     virtual Image click(int x, int y) = 0;
+    // What the window system sends when the user closes the window.
+    virtual void close() = 0;
+    [[nodiscard]] virtual Process& process() = 0;
     // Everything the program wrote so far.
     [[nodiscard]] virtual std::string output() const = 0;
 };
@@ -39,6 +42,8 @@ struct Driver {
     // Sizes the content can take before the first click, down to what the platform's windows
     // allow.
     std::vector<Step> sizes;
+    // How long the idle program is watched using no CPU.
+    Ms idle = 5s;
 };
 
 // The drivers of this test program.

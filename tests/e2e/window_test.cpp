@@ -1,5 +1,6 @@
 // The real tplot in a real X server, as a user sees it: the window it opens, what a click
-// draws, what resizing, covering and closing do. Pixels are read back from the server.
+// draws, what resizing and covering do; and the shared suite's driver for X11, which also
+// sizes it before a click and closes it. Pixels are read back from the server.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -129,14 +130,4 @@ TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
     EXPECT_FALSE(x.geometry(app.window()).viewable);
     x.map(app.window());
     EXPECT_TRUE(wait_until(unchanged)) << mismatch(app.capture(), shown);
-}
-
-TEST_F(Window, ClosedThroughTheWindowManagerProtocolItExitsWithZero) {
-    ASSERT_EQ(app.click().at(26, 490), blue);
-    x.send_delete_window(app.window());
-    auto const status = app.process().wait_exit(1s);
-    ASSERT_TRUE(status.has_value()) << "still running a second after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_EQ(app.output(), "");
 }

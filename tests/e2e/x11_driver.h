@@ -13,13 +13,16 @@ namespace e2e {
 
 class X11App final : public App {
 public:
-    explicit X11App(XServer& x) : m_app(x) {}
+    explicit X11App(XServer& x) : m_x(x), m_app(x) {}
     Image resize(int width, int height) override { return m_app.resize(width, height); }
     Image click(int x, int y) override { return m_app.click(x, y); }
+    void close() override { m_x.send_delete_window(m_app.window()); }
+    [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
     [[nodiscard]] WindowId window() const { return m_app.window(); }
 
 private:
+    XServer& m_x;
     Tplot m_app;
 };
 

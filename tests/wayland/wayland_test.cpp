@@ -1,6 +1,7 @@
 // The real tplot on a real Wayland compositor (weston, nested in the test's Xvfb): the
-// window it opens, what a click draws, resizing, closing, a handler's error, the compositor
-// going away, and what the process loads. Pixels are read back from weston's output.
+// window it opens, what a click draws, resizing, a handler's error, the compositor going
+// away, and what the process loads; and the shared suite's drivers for Wayland (closing,
+// idleness, sizes before a click). Pixels are read back from weston's output.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -83,12 +84,15 @@ namespace {
 // The shared suite's driver on weston, nested in an Xvfb.
 class WaylandApp final : public App {
 public:
-    explicit WaylandApp(Weston& weston) : m_app(weston) {}
+    explicit WaylandApp(Weston& weston) : m_weston(weston), m_app(weston) {}
     Image resize(int width, int height) override { return m_app.resize(width, height); }
     Image click(int x, int y) override { return m_app.click(x, y); }
+    void close() override { m_weston.command("close"); }
+    [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
 
 private:
+    Weston& m_weston;
     WaylandTplot m_app;
 };
 
@@ -107,10 +111,11 @@ private:
 // Both ways a compositor decorates. libdecor's title bar keeps the content at least 128 x 56;
 // the compositor's own has no such floor.
 std::vector<Driver> e2e::drivers() {
-    return {{"WaylandLibdecor", [] { return std::make_unique<WestonSession>(false); }, {{500, 400}, {1200, 900}}},
+    return {{"WaylandLibdecor", [] { return std::make_unique<WestonSession>(false); }, {{500, 400}, {1200, 900}}, 3s},
             {"WaylandServerSide",
              [] { return std::make_unique<WestonSession>(true); },
-             {{500, 400}, {1200, 900}, {300, 1}}}};
+             {{500, 400}, {1200, 900}, {300, 1}},
+             3s}};
 }
 
 TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
@@ -167,13 +172,6 @@ TEST_P(Decorated, AfterTheFirstClickResizingKeepsTheBitmap) {
     EXPECT_EQ(mismatch(small, predicted({click_step, {1100, 900}, {400, 300}})), "");
     Image const drawn = app.click(5, 5);
     EXPECT_EQ(mismatch(drawn, predicted({click_step, {1100, 900}, {400, 300}, click_step})), "");
-}
-
-TEST_P(Decorated, ClosedByTheCompositorItExitsWithZeroWithinASecond) {
-    ASSERT_EQ(app.click().at(26, 490), blue);
-    weston.command("close");
-    expect_exit(app.process(), 0, "closed");
-    EXPECT_EQ(app.output(), "");
 }
 
 // A compositor that offers to draw title bars and then answers that the client draws them.
@@ -256,17 +254,6 @@ TEST(Wayland, WhenTheCompositorGoesAwayItEndsWithinASecondInOneLine) {
         expect_one_clear_line(out);
         EXPECT_EQ(out.rfind("tplot: lost the connection to Wayland display", 0), 0u) << out;
     }
-}
-
-TEST(Wayland, IdleItUsesNoCpu) {
-    XServer x;
-    Weston weston(x);
-    WaylandTplot app(weston);
-    ASSERT_EQ(app.click().at(26, 490), blue);
-    std::uint64_t const before = app.process().cpu_ns();
-    std::this_thread::sleep_for(3s);
-    std::uint64_t const used = app.process().cpu_ns() - before;
-    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 3 s of idleness";
 }
 
 TEST(Wayland, SigtermOrSigintEndsItWithZeroWithinASecond) {

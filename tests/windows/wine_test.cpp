@@ -168,16 +168,6 @@ TEST_F(Wine, AfterTheFirstClickTheBitmapKeepsItsSizeAndCoveringShowsItWithoutARe
     EXPECT_TRUE(wait_until(unchanged)) << app->capture().first_difference(shown);
 }
 
-TEST_F(Wine, ClosedThroughTheWindowManagerProtocolItExitsWithZeroWithinASecond) {
-    ASSERT_EQ(app->click().at(26, 490), blue);
-    x.send_delete_window(app->window());
-    auto const status = app->process().wait_exit(1s);
-    ASSERT_TRUE(status.has_value()) << "still running a second after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_EQ(app->output(), "");
-}
-
 // A machine that says it has 1 MiB free: the designed size's bitmap (2.4 MiB) is refused, one
 // of 500 x 400 (0.8 MiB) is not.
 // What stops wine_tplot.sh from showing the program a /proc/meminfo of the test's own: it needs a
@@ -231,14 +221,6 @@ TEST(WineMemory, ABitmapLargerThanTheFreeMemoryIsReportedInABoxAndALaterOneThatF
     app.reset();
     stop_wineserver();
     std::remove(meminfo.c_str());
-}
-
-TEST_F(Wine, IdleItUsesNoCpu) {
-    ASSERT_EQ(app->click().at(26, 490), blue);
-    std::uint64_t const before = app->process().cpu_ns();
-    std::this_thread::sleep_for(5s);
-    std::uint64_t const used = app->process().cpu_ns() - before;
-    EXPECT_LT(used, 10'000'000u) << used << " ns of CPU in 5 s of idleness";
 }
 
 namespace {

@@ -28,6 +28,15 @@ namespace {
 
 using x11::EventPtr;
 
+// A button's press or release as our event, in the window's coordinates.
+Event mouse_event(const xcb_generic_event_t& e) {
+    auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
+    Button const button = x.detail == 1 ? Button::Left : Button::Other;
+    if ((e.response_type & 0x7F) == XCB_BUTTON_PRESS)
+        return MouseDown{x.event_x, x.event_y, button};
+    return MouseUp{x.event_x, x.event_y, button};
+}
+
 // Adds an exposed rectangle to those a window must put back. Many small rectangles cost more
 // to put one by one than their bounds at once.
 void add_damage(std::vector<TRect>& damage, TRect r) {
@@ -89,6 +98,10 @@ private:
     struct Dialog;
     bool dispatch_dialog(EventPtr e, Dialog& d);
     static bool dialog_input(const xcb_generic_event_t& e, Dialog& d);
+    // The window manager's WM_DELETE_WINDOW: the user closes the window.
+    [[nodiscard]] bool is_delete(const xcb_client_message_event_t& m) const {
+        return m.type == m_atoms.wm_protocols && m.data.data32[0] == m_atoms.wm_delete_window;
+    }
     bool answer_ping(const xcb_generic_event_t& e) {
         return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
     }
@@ -255,20 +268,13 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
         return host.handle(Resized{m_width, m_height});
     }
     case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE: {
-        auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
-        if (x.event != m_window)
-            return true;
-        Button const button = x.detail == 1 ? Button::Left : Button::Other;
-        if ((e.response_type & 0x7F) == XCB_BUTTON_PRESS)
-            return host.handle(MouseDown{x.event_x, x.event_y, button});
-        return host.handle(MouseUp{x.event_x, x.event_y, button});
-    }
+    case XCB_BUTTON_RELEASE:
+        return reinterpret_cast<const xcb_button_press_event_t&>(e).event != m_window || host.handle(mouse_event(e));
     case XCB_CLIENT_MESSAGE: {
         if (answer_ping(e))
             return true;
         auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(e);
-        if (x.window == m_window && x.type == m_atoms.wm_protocols && x.data.data32[0] == m_atoms.wm_delete_window)
+        if (x.window == m_window && is_delete(x))
             return host.handle(Close{});
         return true;
     }
@@ -436,13 +442,7 @@ bool X11Backend::dialog_input(const xcb_generic_event_t& e, Dialog& d) {
         auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(e);
         return x.event != box || d.host.handle(KeyDown{d.window.key(x.detail)});
     }
-    auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
-    if (x.event != box)
-        return true;
-    Button const button = x.detail == 1 ? Button::Left : Button::Other;
-    if ((e.response_type & 0x7F) == XCB_BUTTON_PRESS)
-        return d.host.handle(MouseDown{x.event_x, x.event_y, button});
-    return d.host.handle(MouseUp{x.event_x, x.event_y, button});
+    return reinterpret_cast<const xcb_button_press_event_t&>(e).event != box || d.host.handle(mouse_event(e));
 }
 
 bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
@@ -469,7 +469,7 @@ bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
             d.later.push_back(std::move(e));
             return true;
         }
-        return x.type != m_atoms.wm_protocols || x.data.data32[0] != m_atoms.wm_delete_window || d.host.handle(Close{});
+        return !is_delete(x) || d.host.handle(Close{});
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(*e);

@@ -567,18 +567,18 @@ TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {
 
 namespace {
 
-// weston at output scale 2 ([output] scale=2), with its own title bar or libdecor's.
-class Scaled : public ::testing::TestWithParam<bool> {
+// weston at output scale 2 ([output] scale=2), with its own title bar. (With libdecor's,
+// bookworm's libdecor, which takes no scale from its program, at times draws its frame at
+// the wrong scale over the content while the machine is busy: not tested here.)
+class WestonAtScale2 : public ::testing::Test {
 protected:
     XServer x;
-    Weston weston{x, GetParam(), 2};
+    Weston weston{x, true, 2};
 };
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Wayland, Scaled, ::testing::Bool(), decoration_name);
-
-TEST_P(Scaled, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
+TEST_F(WestonAtScale2, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
     WaylandTplot app{weston};
     Weston::View const v = app.view();
     EXPECT_EQ(v.width, 862);
@@ -599,7 +599,7 @@ TEST_P(Scaled, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
     EXPECT_EQ(app.output(), "");
 }
 
-TEST_P(Scaled, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
+TEST_F(WestonAtScale2, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
     // weston magnifies a buffer of scale 1 with a bilinear filter, so the buffer itself is
     // not read here (the sway and X11 tests read it): the exact scale-2 picture has the
     // plot's four colours, a magnified one blends them.

@@ -341,6 +341,11 @@ private:
         wayland::Buffers::Buffer* b = nullptr;
         // During a resize burst the compositor may hold both: the paint waits, it is not dropped.
         for (;;) {
+            // A scene of another device size than the window's now (a new scale or size came
+            // while it waited, its Resized not handled yet) would show at the wrong scale:
+            // the window stays stale, and the next burst paints the Host's answer.
+            if (m_device != Size{scene.width, scene.height})
+                return std::nullopt;
             auto taken = m_buffers->take(scene.width, scene.height);
             if (auto* f = std::get_if<Failure>(&taken)) {
                 refused(scene);
@@ -357,10 +362,8 @@ private:
         wayland::to_xrgb8888(pixels);
         m_scale->describe_buffer(m_width, m_height);
         wayland::Buffers::attach(*b, m_surface);
-        if (m_device == Size{scene.width, scene.height}) {
-            m_stale = false;
-            m_shown = {m_width, m_height};
-        }
+        m_stale = false;
+        m_shown = {m_width, m_height};
         commit();
         flush();
         return std::nullopt;

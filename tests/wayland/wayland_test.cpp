@@ -385,7 +385,12 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
     weston.command("size 20000 20000");
     std::this_thread::sleep_for(200ms);
     weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
-    std::this_thread::sleep_for(500ms);
+    // Once the X server has handed weston the click and weston has answered a client that
+    // connected after it, weston has sent the click on: its loop flushes every client's
+    // events before it waits again.
+    weston.x().sync();
+    [[maybe_unused]] auto const shown = weston.toplevels();
+    std::this_thread::sleep_for(200ms);
     ::kill(app.process().pid(), SIGCONT);
     ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: Out of memory.\n") != std::string::npos; }))
         << app.output();

@@ -29,7 +29,8 @@ namespace {
 
 // The backend for the window system chosen; Wayland out of reach gives way to X11 where the
 // choice allows it, with one line that says so.
-std::unique_ptr<forms::Backend> connect(const app::WindowSystemChoice& choice, std::optional<forms::Scale> scale) {
+std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystemChoice& choice,
+                                        std::optional<forms::Scale> scale) {
 #if TPLOT_HAS_WAYLAND
     if (choice.system == app::WindowSystem::Wayland) {
         try {

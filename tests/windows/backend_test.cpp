@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -251,6 +252,32 @@ TEST_F(Win32Backend, AnErrorBoxIsOwnedByTheWindowAndTheLoopGoesOnAfterIt) {
     for (Event const& e : host.events)
         later = later || released_at(e, 6, 7);
     EXPECT_TRUE(later) << "the click after the box was not handed over";
+}
+
+// What the Host throws inside the window procedure comes out of run once the system's
+// dispatch has returned, unchanged, and the Host is handed nothing after it.
+TEST_F(Win32Backend, AnExceptionFromTheHostLeavesRunAfterTheSystemHasReturned) {
+    host.on_event = [&](const Event& e) {
+        if (released_at(e, 3, 4))
+            throw std::runtime_error("the handler failed");
+    };
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(8, 9));
+    std::string what;
+    try {
+        backend->run(host);
+    } catch (const std::runtime_error& e) {
+        what = e.what();
+    }
+    EXPECT_EQ(what, "the handler failed");
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_TRUE(released_at(host.events.back(), 3, 4)) << "events were handed over after the throw";
+    std::size_t const seen = host.events.size();
+    // The second release is still queued; dispatched now, it reaches no Host.
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0)
+        DispatchMessageW(&msg);
+    EXPECT_EQ(host.events.size(), seen);
 }
 
 // Needs a console: run.sh runs these tests on a terminal of their own, where Wine has one.

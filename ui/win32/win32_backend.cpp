@@ -151,6 +151,12 @@ public:
 
     void run(Host& host) override {
         m_host = &host;
+        // However run ends, by the window's close or by what a handler threw, the Host is
+        // handed nothing more.
+        struct Release {
+            Host*& host;
+            ~Release() { host = nullptr; }
+        } const release{m_host};
         ask_paint();
         MSG msg{};
         for (;;) {
@@ -165,7 +171,6 @@ public:
             DispatchMessageW(&msg);
             rethrow();
         }
-        m_host = nullptr;
     }
 
     bool show_message(std::string_view title, std::string_view text) override {

@@ -384,7 +384,7 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
     ::kill(app.process().pid(), SIGSTOP);
     weston.command("size 20000 20000");
     std::this_thread::sleep_for(200ms);
-    weston.click(WaylandTplot::left + 5, WaylandTplot::top + 5);
+    weston.click((WaylandTplot::left + 5) * weston.scale(), (WaylandTplot::top + 5) * weston.scale());
     // Once the X server has handed weston the click and weston has answered a client that
     // connected after it, weston has sent the click on: its loop flushes every client's
     // events before it waits again.
@@ -527,6 +527,50 @@ TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     EXPECT_TRUE(std::ranges::all_of(empty.pixels, [](Rgb p) { return p == btnface; })) << "a click was replayed";
     // ...and the loop goes on: a click at a size that fits makes one.
     EXPECT_EQ(mismatch(app.click(), predicted({click_step})), "");
+    EXPECT_TRUE(app.process().running());
+}
+
+// On an output of scale 2 the box is drawn at 2, in device pixels, as sharp as the plot.
+TEST(Wayland, AtScale2TheBoxIsTheHeadlessRenderingAtScale2) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x, true, 2);
+    WaylandTplot app(weston);
+    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+    std::optional<Weston::View> box;
+    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+        << "no box; " << app.output();
+    Image const expected = predicted_box("Out of memory.", "2");
+    EXPECT_EQ(box->width * 2, expected.width);
+    EXPECT_EQ(box->height * 2, expected.height);
+    Image shown;
+    wait_until(
+        [&] { return (shown = weston.capture(box->x * 2, box->y * 2, expected.width, expected.height)) == expected; });
+    EXPECT_EQ(mismatch(shown, expected), "");
+    weston.press_key("Escape");
+    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
+}
+
+// At a fractional scale the box's buffer is drawn at it and shown through a viewport at the
+// logical size: 360 x 129 device pixels at 1.5 are 240 x 86 logical ones.
+TEST(Wayland, AtAFractionalScaleTheBoxShowsThroughAViewportAtItsLogicalSize) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x, true);
+    WaylandTplot app(weston, {"TPLOT_SCALE=1.5", "WAYLAND_DEBUG=1"});
+    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+    std::optional<Weston::View> box;
+    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+        << "no box; " << app.output();
+    Image const drawn = predicted_box("Out of memory.", "1.5");
+    ASSERT_EQ(drawn.width, 360);
+    EXPECT_EQ(box->width, 240);
+    EXPECT_EQ(box->height, (drawn.height * 2 + 1) / 3);
+    EXPECT_NE(app.output().find("wp_viewport@"), std::string::npos);
+    weston.press_key("Escape");
+    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
     EXPECT_TRUE(app.process().running());
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -14,12 +15,26 @@ DialogWindow& self(void* data) {
 }
 }  // namespace
 
-DialogWindow::DialogWindow(const DialogParent& parent, const WindowDesign& design, int scale)
-    : m_scale(std::max(scale, 1)),
-      m_width((std::max(design.client_width, 1) + m_scale - 1) / m_scale),
-      m_height((std::max(design.client_height, 1) + m_scale - 1) / m_scale) {
+DialogWindow::DialogWindow(const DialogParent& parent, const WindowDesign& design, Scale scale)
+    : m_scale(scale.valid() ? scale : Scale{}),
+      m_whole(m_scale.numerator % m_scale.denominator == 0 || parent.viewporter == nullptr) {
+    if (m_whole)
+        m_scale = {(m_scale.numerator + m_scale.denominator - 1) / m_scale.denominator, 1};
+    // The logical size: device pixels at the inverse scale, rounded up where the scale is whole
+    // so that no device pixel of the box is cut off.
+    auto const logical = [&](int device) {
+        std::int64_t const d = std::max(device, 1);
+        if (m_whole)
+            return static_cast<int>((d + m_scale.numerator - 1) / m_scale.numerator);
+        return std::max(scaled(static_cast<int>(d), {m_scale.denominator, m_scale.numerator}), 1);
+    };
+    m_width = logical(design.client_width);
+    m_height = logical(design.client_height);
     m_surface = wl_compositor_create_surface(parent.compositor);
-    wl_surface_set_buffer_scale(m_surface, m_scale);
+    if (m_whole)
+        wl_surface_set_buffer_scale(m_surface, static_cast<std::int32_t>(m_scale.numerator));
+    else
+        m_viewport = wp_viewporter_get_viewport(parent.viewporter, m_surface);
     m_buffers.emplace(parent.shm);
     if (parent.decor != nullptr && parent.frame != nullptr) {
         m_frame = parent.decor->decorate(
@@ -55,6 +70,8 @@ DialogWindow::~DialogWindow() {
     if (m_xdg_surface != nullptr)
         xdg_surface_destroy(m_xdg_surface);
     m_frame.reset();
+    if (m_viewport != nullptr)
+        wp_viewport_destroy(m_viewport);
     wl_surface_destroy(m_surface);
     m_buffers.reset();
 }
@@ -63,16 +80,22 @@ std::pair<int, int> DialogWindow::configure(int width, int height) {
     int const w = width > 0 ? width : m_width;
     int const h = height > 0 ? height : m_height;
     if (w != m_width || h != m_height || !m_configured) {
-        if (m_configured)
-            m_events.emplace_back(Resized{w * m_scale, h * m_scale});
         m_width = w;
         m_height = h;
+        if (m_configured) {
+            auto const [dw, dh] = device_size();
+            m_events.emplace_back(Resized{dw, dh});
+        }
         m_stale = true;
     } else {
         m_commit_due = true;
     }
     m_configured = true;
     return {w, h};
+}
+
+std::pair<int, int> DialogWindow::device_size() const {
+    return {scaled(m_width, m_scale), scaled(m_height, m_scale)};
 }
 
 void DialogWindow::commit() {
@@ -90,7 +113,8 @@ void DialogWindow::commit_if_due() {
 }
 
 Outcome DialogWindow::present(const Scene& scene) {
-    auto taken = m_buffers->take(m_width * m_scale, m_height * m_scale);
+    auto const [dw, dh] = device_size();
+    auto taken = m_buffers->take(dw, dh);
     if (auto* f = std::get_if<Failure>(&taken))
         return std::move(*f);
     Buffers::Buffer* const b = std::get<Buffers::Buffer*>(taken);
@@ -101,6 +125,8 @@ Outcome DialogWindow::present(const Scene& scene) {
     whole.width = b->width;
     whole.height = b->height;
     whole.compose(Buffers::pixels(*b));
+    if (m_viewport != nullptr)
+        wp_viewport_set_destination(m_viewport, m_width, m_height);
     Buffers::attach(*b, m_surface);
     m_stale = false;
     commit();

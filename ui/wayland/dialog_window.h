@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/scale.h"
 #include "ui/wayland/buffers.h"
 #include "ui/wayland/decor.h"
 
@@ -19,6 +20,8 @@ struct xdg_toplevel_listener;
 struct xdg_toplevel;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct wp_viewporter;
+struct wp_viewport;
 
 namespace forms::wayland {
 
@@ -31,20 +34,23 @@ struct DialogParent {
     Decor* decor = nullptr;                                    // else libdecor's, if loaded
     const Decor::Frame* frame = nullptr;                       // the main window's libdecor frame
     xdg_toplevel* toplevel = nullptr;                          // the main window's, without libdecor
+    wp_viewporter* viewporter = nullptr;  // for a fractional scale, which the main window has then too
     const char* app_id = "";
 };
 
 class DialogWindow {
 public:
     // Maps a toplevel with `design`'s caption whose content is its client size in device
-    // pixels at `scale` (the buffer scale), rounded up to whole logical pixels.
-    DialogWindow(const DialogParent& parent, const WindowDesign& design, int scale);
+    // pixels at `scale`: a whole scale is the buffer scale, the logical size rounded up; a
+    // fractional one (which needs the viewporter) shows the buffer through a viewport at the
+    // logical size rounded to the nearest pixel.
+    DialogWindow(const DialogParent& parent, const WindowDesign& design, Scale scale);
     ~DialogWindow();
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 
     [[nodiscard]] wl_surface* surface() const { return m_surface; }
-    [[nodiscard]] int scale() const { return m_scale; }
+    [[nodiscard]] Scale scale() const { return m_scale; }
     // What the window itself said since last taken: Close, and Resized where the compositor
     // chose another size; the backend adds the input that reaches it.
     std::vector<Event>& events() { return m_events; }
@@ -61,12 +67,16 @@ public:
 private:
     std::pair<int, int> configure(int width, int height);
     void commit();
+    // The content's size in device pixels: the logical size at the scale.
+    [[nodiscard]] std::pair<int, int> device_size() const;
 
     static const ::xdg_surface_listener s_xdg_surface;
     static const ::xdg_toplevel_listener s_toplevel;
 
-    int m_scale;
+    Scale m_scale;
+    bool m_whole;  // the scale is an integer, the buffer scale
     wl_surface* m_surface = nullptr;
+    wp_viewport* m_viewport = nullptr;
     xdg_surface* m_xdg_surface = nullptr;
     xdg_toplevel* m_toplevel = nullptr;
     zxdg_toplevel_decoration_v1* m_decoration = nullptr;

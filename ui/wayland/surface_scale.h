@@ -47,6 +47,10 @@ public:
     // not below scale().
     [[nodiscard]] int integer_scale() const;
 
+    // The compositor's viewporter, which shows a buffer at a fractional scale; null where it
+    // offers none (and scale() is then whole).
+    [[nodiscard]] wp_viewporter* viewporter() const { return m_viewporter; }
+
     // Tells the compositor, for the next commit, that a buffer of the device size of
     // `width` x `height` logical pixels shows at that logical size.
     void describe_buffer(int width, int height);

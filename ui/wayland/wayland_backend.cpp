@@ -221,7 +221,7 @@ public:
 
     // The box is ours, at the scale its window's buffers take.
     bool show_message(std::string_view title, std::string_view text) override {
-        return show_message_box(*this, title, text, Scale{m_scale->integer_scale(), 1});
+        return show_message_box(*this, title, text, dialog_scale());
     }
 
     bool run_dialog(const WindowDesign& design, Host& dialog) override {
@@ -229,8 +229,8 @@ public:
             return false;
         std::string const app_id(program_name());
         wayland::DialogWindow window({m_compositor, m_shm, m_wm_base, m_decoration_manager, m_decor.get(),
-                                      m_frame.get(), m_toplevel, app_id.c_str()},
-                                     design, m_scale->integer_scale());
+                                      m_frame.get(), m_toplevel, m_scale->viewporter(), app_id.c_str()},
+                                     design, dialog_scale());
         // Modal: the main window's input is dropped meanwhile; its other events wait in
         // m_events for run, and the compositor's pings are still answered.
         m_dialog = &window;
@@ -261,6 +261,15 @@ public:
     }
 
 private:
+    // The scale the box is drawn at: the window's, where it is fractional only with a viewport
+    // to show it; else the next integer up, the buffer scale.
+    [[nodiscard]] Scale dialog_scale() const {
+        Scale const s = m_scale->scale();
+        if (s.numerator % s.denominator == 0 || m_scale->viewporter() != nullptr)
+            return s;
+        return {m_scale->integer_scale(), 1};
+    }
+
     // Hands `host` every event queued, bursts that arrive meanwhile too; false once it ends
     // its loop (what is left then is dropped).
     static bool hand_over(std::vector<Event>& queue, Host& host) {
@@ -641,7 +650,7 @@ const wl_pointer_listener WaylandBackend::s_pointer = {
         Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
         bool const down = state == WL_POINTER_BUTTON_STATE_PRESSED;
         if (b.m_pointer_in_dialog && b.m_dialog != nullptr) {
-            Scale const s{b.m_dialog->scale(), 1};
+            Scale const s = b.m_dialog->scale();
             int const x = device_pixel(b.m_pointer_fx, 256, s);
             int const y = device_pixel(b.m_pointer_fy, 256, s);
             if (down)

@@ -90,6 +90,21 @@ TEST(Dialog, ItsButtonShowsPressedWhileHeldAndAReleaseOffItKeepsTheBox) {
     EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
 }
 
+// Another program destroys the box: it is gone, and tplot goes on without a word of its own.
+TEST(Dialog, DestroyedByAnotherProgramItIsGoneAndTheProgramGoesOn) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Boxed b(x);
+    ASSERT_NE(b.box, 0u);
+    x.destroy(b.box);
+    EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
+    x.resize(b.app.window(), 862, 720);
+    ASSERT_TRUE(wait_until([&] { return x.geometry(b.app.window()).width == 862; }));
+    EXPECT_EQ(mismatch(b.app.click(), predicted({click_step})), "");
+    EXPECT_EQ(b.app.output(), "tplot: Out of memory.\n");
+}
+
 // Xvfb always keeps its built-in "fixed" font, whatever its font path: that the box needs
 // none shows in the fonts tplot holds while it shows (the box of old opened "fixed").
 TEST(Dialog, NeedsNoFontOfTheServers) {

@@ -87,6 +87,8 @@ DialogWindow::DialogWindow(const DialogOwner& owner, const forms::WindowDesign& 
 }
 
 DialogWindow::~DialogWindow() {
+    if (m_window == 0)
+        return;
     xcb_destroy_window(m_c, m_window);
     xcb_flush(m_c);
 }

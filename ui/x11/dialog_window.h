@@ -36,6 +36,8 @@ public:
     DialogWindow& operator=(const DialogWindow&) = delete;
 
     [[nodiscard]] xcb_window_t id() const { return m_window; }
+    // The window is gone already (another program destroyed it): nothing is left to destroy.
+    void forget() { m_window = 0; }
     // The key a key press's keycode stands for.
     [[nodiscard]] forms::Key key(xcb_keycode_t code) const;
 

@@ -404,7 +404,7 @@ void X11Backend::await_puts() {
 // its input dropped, the rest of its events kept for run.
 struct X11Backend::Dialog {
     Host& host;
-    x11::DialogWindow const& window;
+    x11::DialogWindow& window;
     int width;
     int height;
     std::vector<TRect> damage;       // the dialog's
@@ -415,7 +415,7 @@ struct X11Backend::Dialog {
 bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
     if (m_window == 0)
         return false;
-    x11::DialogWindow const window({m_x, m_atoms, m_visual, m_colormap, m_window, m_width, m_height}, design);
+    x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_window, m_width, m_height}, design);
     Dialog d{dialog, window, design.client_width, design.client_height, {}, {}, {}};
     bool open = true;
     while (open && !m_x.stopped()) {
@@ -490,8 +490,11 @@ bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
     }
     case XCB_DESTROY_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(*e);
-        if (x.window == box)
-            return false;  // not by us: by another program; there is nothing left to show
+        if (x.window == box) {
+            // Not by us but by another program: there is nothing left to show, or to destroy.
+            d.window.forget();
+            return false;
+        }
         d.later.push_back(std::move(e));
         return true;
     }

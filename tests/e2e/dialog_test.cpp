@@ -99,8 +99,7 @@ TEST(Dialog, DestroyedByAnotherProgramItIsGoneAndTheProgramGoesOn) {
     ASSERT_NE(b.box, 0u);
     x.destroy(b.box);
     EXPECT_TRUE(wait_until([&] { return x.find_window("tplot") == 0; }));
-    x.resize(b.app.window(), 862, 720);
-    ASSERT_TRUE(wait_until([&] { return x.geometry(b.app.window()).width == 862; }));
+    b.app.resize(862, 720);
     EXPECT_EQ(mismatch(b.app.click(), predicted({click_step})), "");
     EXPECT_EQ(b.app.output(), "tplot: Out of memory.\n");
 }

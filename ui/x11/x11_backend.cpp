@@ -98,6 +98,14 @@ private:
     struct Dialog;
     bool dispatch_dialog(EventPtr e, Dialog& d);
     static bool dialog_input(const xcb_generic_event_t& e, Dialog& d);
+    // Whether `error` concerns the dialog's window, which only another program can have
+    // destroyed: the dialog is then over.
+    bool dialog_gone(const xcb_generic_error_t& error) {
+        if (m_dialog == 0 || error.resource_id != m_dialog)
+            return false;
+        m_dialog_gone = true;
+        return true;
+    }
     // The window manager's WM_DELETE_WINDOW: the user closes the window.
     [[nodiscard]] bool is_delete(const xcb_client_message_event_t& m) const {
         return m.type == m_atoms.wm_protocols && m.data.data32[0] == m_atoms.wm_delete_window;
@@ -128,6 +136,9 @@ private:
     xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
     x11::Segments m_segments{m_x.get(), x11::Transport::None};
     std::uint8_t m_completion = 0;  // the ShmCompletion event's code, when MIT-SHM is there
+    std::uint8_t m_shm_major = 0;   // MIT-SHM's request code
+    xcb_window_t m_dialog = 0;      // the dialog's window while one shows
+    bool m_dialog_gone = false;     // ...destroyed by another program
     xcb_window_t m_window = 0;
     xcb_gcontext_t m_gc = 0;
     gfx::Pixel m_face = 0;
@@ -193,6 +204,7 @@ Size X11Backend::open_window(const WindowDesign& design) {
     m_x.check();
     if (shm != nullptr && shm->present != 0) {
         m_completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+        m_shm_major = shm->major_opcode;
         // Descriptors pass only over a local socket; SysV segments reach a server on this
         // machine over TCP too, and a refused attach falls back from either.
         m_segments.set_transport(m_x.local() ? x11::Transport::Fd : x11::Transport::SysV);
@@ -390,8 +402,15 @@ void X11Backend::await_puts() {
         EventPtr e = m_x.next_arrived(true);
         if (e == nullptr)
             return;  // stopped: the loop ends, and nothing is drawn again
-        if (e->response_type == 0)
-            m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+        if (e->response_type == 0) {
+            // A put into a dialog another program destroyed meanwhile fails, and completes never.
+            auto const& error = reinterpret_cast<const xcb_generic_error_t&>(*e);
+            if (!dialog_gone(error))
+                m_x.refused(error);
+            if (error.major_code == m_shm_major && error.minor_code == XCB_SHM_PUT_IMAGE)
+                --m_pending;
+            continue;
+        }
         if ((e->response_type & 0x7F) == m_completion)
             --m_pending;
         else
@@ -417,8 +436,10 @@ bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
         return false;
     x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_window, m_width, m_height}, design);
     Dialog d{dialog, window, design.client_width, design.client_height, {}, {}, {}};
+    m_dialog = window.id();
+    m_dialog_gone = false;
     bool open = true;
-    while (open && !m_x.stopped()) {
+    while (open && !m_x.stopped() && !m_dialog_gone) {
         if (m_host != nullptr)
             end_burst(*m_host, !d.main_damage.empty(), [&](const Scene& scene, bool whole) {
                 return whole ? present(scene) : show(m_window, scene, d.main_damage);
@@ -431,6 +452,9 @@ bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
         for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
             open = dispatch_dialog(std::move(e), d);
     }
+    if (m_dialog_gone)
+        window.forget();
+    m_dialog = 0;
     m_x.hold_first(std::move(d.later));
     return true;
 }
@@ -448,7 +472,10 @@ bool X11Backend::dialog_input(const xcb_generic_event_t& e, Dialog& d) {
 bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
     xcb_window_t const box = d.window.id();
     switch (e->response_type & 0x7F) {
-    case 0: m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+    case 0:
+        if (!dialog_gone(reinterpret_cast<const xcb_generic_error_t&>(*e)))
+            m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
+        return false;
     case XCB_EXPOSE: {
         auto const& x = reinterpret_cast<const xcb_expose_event_t&>(*e);
         TRect const r{x.x, x.y, x.x + x.width, x.y + x.height};

@@ -243,6 +243,8 @@ TEST(Connect, EachFailureToConnectSaysItsOwnReason) {
 // Once running it holds its connection and the stop signal's pipe, and for a moment a
 // segment's descriptor: four beyond the standard streams. Connecting must need no more.
 TEST(Connect, FourFreeDescriptorsAreEnoughToConnectAndDraw) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check and report";
     XServer x;
     Tplot app(x, Streams::Captured, "", "-n 7");
     EXPECT_EQ(app.click().at(26, 490), blue) << app.output();

@@ -74,53 +74,16 @@ public:
             std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
             throw Unreachable("cannot connect to Wayland display \"" + m_name + "\": " + why);
         }
-        m_registry = wl_display_get_registry(m_display);
-        wl_registry_add_listener(m_registry, &s_registry, this);
-        // The globals, then what the seat says it has. A stop meanwhile leaves the backend
-        // without them: open_window and run then return at once.
-        start_roundtrip();
-        if (m_stop)
-            return;
-        std::string missing;
-        for (auto [have, what] :
-             {std::pair{m_compositor != nullptr, "wl_compositor"}, std::pair{m_shm != nullptr, "wl_shm"},
-              std::pair{m_wm_base != nullptr, "xdg_wm_base"}})
-            if (!have)
-                missing += (missing.empty() ? "" : ", ") + std::string(what);
-        if (!missing.empty())
-            throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
-        start_roundtrip();
-        m_buffers.emplace(m_shm);
-        m_cursor.emplace(m_compositor, m_shm);
+        // A constructor that throws runs no destructor: what was made so far goes here.
+        try {
+            greet();
+        } catch (...) {
+            release();
+            throw;
+        }
     }
 
-    ~WaylandBackend() override {
-        drop_toplevel();
-        m_frame.reset();
-        m_decor.reset();
-        m_scale.reset();
-        if (m_surface != nullptr)
-            wl_surface_destroy(m_surface);
-        m_buffers.reset();
-        m_cursor.reset();
-        if (m_pointer != nullptr)
-            wl_pointer_destroy(m_pointer);
-        if (m_keyboard != nullptr)
-            wl_keyboard_destroy(m_keyboard);
-        if (m_seat != nullptr)
-            wl_seat_destroy(m_seat);
-        if (m_decoration_manager != nullptr)
-            zxdg_decoration_manager_v1_destroy(m_decoration_manager);
-        if (m_wm_base != nullptr)
-            xdg_wm_base_destroy(m_wm_base);
-        if (m_shm != nullptr)
-            wl_shm_destroy(m_shm);
-        if (m_compositor != nullptr)
-            wl_compositor_destroy(m_compositor);
-        wl_registry_destroy(m_registry);
-        wl_display_flush(m_display);
-        wl_display_disconnect(m_display);
-    }
+    ~WaylandBackend() override { release(); }
 
     WaylandBackend(const WaylandBackend&) = delete;
     WaylandBackend& operator=(const WaylandBackend&) = delete;
@@ -149,6 +112,71 @@ public:
         m_events.clear();  // the size is returned; no Resized for it
         m_device = device_size();
         return m_device;
+    }
+
+    // Binds the globals and learns what the seat has. Throws FatalError where the compositor
+    // lacks what a window needs, or does not answer.
+    void greet() {
+        m_registry = wl_display_get_registry(m_display);
+        wl_registry_add_listener(m_registry, &s_registry, this);
+        // The globals, then what the seat says it has. A stop meanwhile leaves the backend
+        // without them: open_window and run then return at once.
+        start_roundtrip();
+        if (m_stop)
+            return;
+        std::string missing;
+        for (auto [have, what] :
+             {std::pair{m_compositor != nullptr, "wl_compositor"}, std::pair{m_shm != nullptr, "wl_shm"},
+              std::pair{m_wm_base != nullptr, "xdg_wm_base"}})
+            if (!have)
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+        if (!missing.empty())
+            throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
+        start_roundtrip();
+        m_buffers.emplace(m_shm);
+        m_cursor.emplace(m_compositor, m_shm);
+    }
+
+    // Everything made, newest first; run once more, it does nothing.
+    void release() {
+        drop_toplevel();
+        m_frame.reset();
+        m_decor.reset();
+        m_scale.reset();
+        if (m_surface != nullptr)
+            wl_surface_destroy(m_surface);
+        m_buffers.reset();
+        m_cursor.reset();
+        if (m_pointer != nullptr)
+            wl_pointer_destroy(m_pointer);
+        if (m_keyboard != nullptr)
+            wl_keyboard_destroy(m_keyboard);
+        if (m_seat != nullptr)
+            wl_seat_destroy(m_seat);
+        if (m_decoration_manager != nullptr)
+            zxdg_decoration_manager_v1_destroy(m_decoration_manager);
+        if (m_wm_base != nullptr)
+            xdg_wm_base_destroy(m_wm_base);
+        if (m_shm != nullptr)
+            wl_shm_destroy(m_shm);
+        if (m_compositor != nullptr)
+            wl_compositor_destroy(m_compositor);
+        if (m_registry != nullptr)
+            wl_registry_destroy(m_registry);
+        m_registry = nullptr;
+        m_pointer = nullptr;
+        m_keyboard = nullptr;
+        m_seat = nullptr;
+        m_decoration_manager = nullptr;
+        m_wm_base = nullptr;
+        m_shm = nullptr;
+        m_compositor = nullptr;
+        m_surface = nullptr;
+        if (m_display != nullptr) {
+            wl_display_flush(m_display);
+            wl_display_disconnect(m_display);
+        }
+        m_display = nullptr;
     }
 
     // The toplevel of m_surface, with libdecor's title bar where `libdecor` asks for it and

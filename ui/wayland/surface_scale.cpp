@@ -3,6 +3,7 @@
 #include "ui/wayland/surface_scale.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "fractional-scale-v1-client-protocol.h"
@@ -36,6 +37,8 @@ const wl_output_listener output_listener = {
 
 }  // namespace
 
+SurfaceScale::SurfaceScale(std::optional<Scale> forced) : m_forced(forced) {}
+
 SurfaceScale::~SurfaceScale() {
     if (m_fractional != nullptr)
         wp_fractional_scale_v1_destroy(m_fractional);
@@ -45,20 +48,18 @@ SurfaceScale::~SurfaceScale() {
         wp_fractional_scale_manager_v1_destroy(m_fractional_manager);
     if (m_viewporter != nullptr)
         wp_viewporter_destroy(m_viewporter);
-    for (Output* o : m_outputs) {
+    for (auto const& o : m_outputs)
         wl_output_destroy(o->output);
-        delete o;
-    }
 }
 
 bool SurfaceScale::bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t version) {
     if (interface == wl_output_interface.name) {
         // Version 2 brings the scale; the output's other news is not ours.
-        auto* o = new Output{this, name, nullptr, 1, false};
+        auto o = std::make_unique<Output>(Output{this, name, nullptr, 1, false});
         o->output =
             static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
-        wl_output_add_listener(o->output, &output_listener, o);
-        m_outputs.push_back(o);
+        wl_output_add_listener(o->output, &output_listener, o.get());
+        m_outputs.push_back(std::move(o));
         return true;
     }
     if (interface == wp_viewporter_interface.name) {
@@ -74,12 +75,11 @@ bool SurfaceScale::bind(wl_registry* registry, std::uint32_t name, std::string_v
 }
 
 void SurfaceScale::forget(std::uint32_t name) {
-    auto const gone =
-        std::find_if(m_outputs.begin(), m_outputs.end(), [&](const Output* o) { return o->name == name; });
+    auto const gone = std::find_if(m_outputs.begin(), m_outputs.end(),
+                                   [&](const std::unique_ptr<Output>& o) { return o->name == name; });
     if (gone == m_outputs.end())
         return;
     wl_output_destroy((*gone)->output);
-    delete *gone;
     m_outputs.erase(gone);
     update();
 }
@@ -111,7 +111,7 @@ void SurfaceScale::follow(wl_surface* surface) {
 }
 
 void SurfaceScale::on(wl_output* output, bool entered) {
-    for (Output* o : m_outputs)
+    for (auto const& o : m_outputs)
         if (o->output == output)
             o->entered = entered;
     update();
@@ -125,15 +125,17 @@ Scale SurfaceScale::wanted() const {
         s = *m_preferred;
     } else {
         // The outputs the surface is on, or all of them while it is on none.
-        bool const on_any = std::any_of(m_outputs.begin(), m_outputs.end(), [](const Output* o) { return o->entered; });
+        bool const on_any = std::any_of(m_outputs.begin(), m_outputs.end(),
+                                        [](const std::unique_ptr<Output>& o) { return o->entered; });
         int k = 1;
-        for (Output const* o : m_outputs)
+        for (auto const& o : m_outputs)
             if (o->entered || !on_any)
                 k = std::max(k, o->scale);
         s = Scale{std::min(k, 8), 1};
     }
+    // Without a viewport a buffer can only say a whole scale: the nearest, as sizes round.
     if (s.numerator % s.denominator != 0 && m_viewporter == nullptr)
-        s = Scale{std::max<std::int64_t>((2 * s.numerator + s.denominator) / (2 * s.denominator), 1), 1};
+        s = Scale{scaled(1, s), 1};
     return s;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ namespace forms::wayland {
 class SurfaceScale {
 public:
     // With `forced` (TPLOT_SCALE) the scale is that one whatever the outputs say.
-    explicit SurfaceScale(std::optional<Scale> forced) : m_forced(forced) {}
+    explicit SurfaceScale(std::optional<Scale> forced);
     ~SurfaceScale();
     SurfaceScale(const SurfaceScale&) = delete;
     SurfaceScale& operator=(const SurfaceScale&) = delete;
@@ -64,7 +65,7 @@ private:
     void update();
 
     std::optional<Scale> m_forced;
-    std::vector<Output*> m_outputs;
+    std::vector<std::unique_ptr<Output>> m_outputs;
     wp_viewporter* m_viewporter = nullptr;
     wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
     wl_surface* m_surface = nullptr;

@@ -11,15 +11,8 @@
 #include "ui/forms/backend.h"
 #include "ui/forms/scale.h"
 #include "ui/wayland/buffers.h"
-#include "ui/wayland/decor.h"
+#include "ui/wayland/toplevel.h"
 
-struct xdg_wm_base;
-struct xdg_surface;
-struct xdg_surface_listener;
-struct xdg_toplevel_listener;
-struct xdg_toplevel;
-struct zxdg_decoration_manager_v1;
-struct zxdg_toplevel_decoration_v1;
 struct wp_viewporter;
 struct wp_viewport;
 
@@ -29,13 +22,9 @@ namespace forms::wayland {
 struct DialogParent {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    xdg_wm_base* wm_base = nullptr;
-    zxdg_decoration_manager_v1* decoration_manager = nullptr;  // the compositor's title bars, if offered
-    Decor* decor = nullptr;                                    // else libdecor's, if loaded
-    const Decor::Frame* frame = nullptr;                       // the main window's libdecor frame
-    xdg_toplevel* toplevel = nullptr;                          // the main window's, without libdecor
+    Shell shell;
+    const Toplevel* main = nullptr;
     wp_viewporter* viewporter = nullptr;  // for a fractional scale, which the main window has then too
-    const char* app_id = "";
 };
 
 class DialogWindow {
@@ -56,41 +45,24 @@ public:
     std::vector<Event>& events() { return m_events; }
     // Once configured, its content may be shown; until a buffer of the configured size is
     // shown, it is stale.
-    [[nodiscard]] bool configured() const { return m_configured; }
-    [[nodiscard]] bool stale() const { return m_stale; }
+    [[nodiscard]] bool configured() const { return m_toplevel->configured(); }
+    [[nodiscard]] bool stale() const { return m_toplevel->stale(); }
     // Shows `scene` in a buffer of the content's size, the face beyond the scene's size;
     // stays stale while the compositor holds both buffers.
     Outcome present(const Scene& scene);
     // Answers a configure that needs no new buffer.
-    void commit_if_due();
+    void commit_if_due() { m_toplevel->commit_if_due(); }
 
 private:
-    std::pair<int, int> configure(int width, int height);
-    void commit();
     // The content's size in device pixels: the logical size at the scale.
     [[nodiscard]] std::pair<int, int> device_size() const;
-
-    static const ::xdg_surface_listener s_xdg_surface;
-    static const ::xdg_toplevel_listener s_toplevel;
 
     Scale m_scale;
     bool m_whole;  // the scale is an integer, the buffer scale
     wl_surface* m_surface = nullptr;
     wp_viewport* m_viewport = nullptr;
-    xdg_surface* m_xdg_surface = nullptr;
-    xdg_toplevel* m_toplevel = nullptr;
-    zxdg_toplevel_decoration_v1* m_decoration = nullptr;
-    Decor::FramePtr m_frame;
     std::optional<Buffers> m_buffers;
-    int m_width = 0;  // logical
-    int m_height = 0;
-    int m_proposed_width = 0;
-    int m_proposed_height = 0;
-    bool m_configured = false;
-    bool m_stale = true;
-    bool m_commit_due = false;
-    bool m_ack_due = false;
-    std::uint32_t m_ack_serial = 0;
+    std::optional<Toplevel> m_toplevel;
     std::vector<Event> m_events;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/wayland/dialog_window.h"
 #include "ui/wayland/shm_layout.h"
 #include "ui/wayland/surface_scale.h"
+#include "ui/wayland/toplevel.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -91,22 +92,22 @@ public:
     Size open_window(const WindowDesign& window) override {
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
         // The design's size is the logical one; its buffers are that times the scale.
-        m_width = window.client_width;
-        m_height = window.client_height;
+        m_design_width = window.client_width;
+        m_design_height = window.client_height;
         if (m_stop)
             return device_size();
         m_surface = wl_compositor_create_surface(m_compositor);
         m_scale->follow(m_surface);
         m_scale->changed = [this] { rescaled(); };
-        make_toplevel(window, m_decoration_manager == nullptr);
+        make_toplevel(window, m_decoration_manager == nullptr, m_design_width, m_design_height);
         await_configure();
         // A compositor that offers to draw the title bar may still answer that the client
         // draws it: then libdecor draws it, on the same surface, which has shown nothing yet.
-        if (m_client_side && m_decor == nullptr) {
-            drop_toplevel();
-            m_configured = false;
-            m_ack_due = false;
-            make_toplevel(window, true);
+        if (m_top->client_side() && m_decor == nullptr) {
+            int const w = m_top->width();
+            int const h = m_top->height();
+            m_top.reset();
+            make_toplevel(window, true, w, h);
             await_configure();
         }
         m_events.clear();  // the size is returned; no Resized for it
@@ -139,8 +140,7 @@ public:
 
     // Everything made, newest first; run once more, it does nothing.
     void release() {
-        drop_toplevel();
-        m_frame.reset();
+        m_top.reset();
         m_decor.reset();
         m_scale.reset();
         if (m_surface != nullptr)
@@ -182,7 +182,7 @@ public:
     // The toplevel of m_surface, with libdecor's title bar where `libdecor` asks for it and
     // libdecor can be had, else a plain one, which asks the compositor for its title bar where
     // it offers one.
-    void make_toplevel(const WindowDesign& window, bool libdecor) {
+    void make_toplevel(const WindowDesign& window, bool libdecor, int width, int height) {
         if (libdecor) {
             auto loaded = wayland::Decor::load(m_display);
             if (auto* const failure = std::get_if<Failure>(&loaded))
@@ -190,46 +190,21 @@ public:
             else
                 m_decor = std::move(std::get<std::unique_ptr<wayland::Decor>>(loaded));
         }
-        // The desktop entry's name, so the desktop shows our icon beside the window.
-        std::string const app_id(program_name());
-        if (m_decor != nullptr) {
-            m_frame = m_decor->decorate(m_surface, window.caption, app_id.c_str(),
-                                        {[this](int w, int h) { return configure(w, h); }, [this] { close(); },
-                                         [this] { wl_surface_commit(m_surface); }});
-            return;
-        }
-        m_xdg_surface = xdg_wm_base_get_xdg_surface(m_wm_base, m_surface);
-        xdg_surface_add_listener(m_xdg_surface, &s_xdg_surface, this);
-        m_toplevel = xdg_surface_get_toplevel(m_xdg_surface);
-        xdg_toplevel_add_listener(m_toplevel, &s_toplevel, this);
-        xdg_toplevel_set_title(m_toplevel, window.caption.c_str());
-        xdg_toplevel_set_app_id(m_toplevel, app_id.c_str());
-        if (m_decoration_manager != nullptr) {
-            m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decoration_manager, m_toplevel);
-            zxdg_toplevel_decoration_v1_add_listener(m_decoration, &s_decoration, this);
-            zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-        }
-        wl_surface_commit(m_surface);
+        m_top.emplace(shell(), m_surface, window.caption, width, height,
+                      wayland::Toplevel::Callbacks{[this] { resized(); }, [this] { close(); }});
     }
 
-    // The plain toplevel's objects, newest first; the surface stays.
-    void drop_toplevel() {
-        if (m_decoration != nullptr)
-            zxdg_toplevel_decoration_v1_destroy(m_decoration);
-        if (m_toplevel != nullptr)
-            xdg_toplevel_destroy(m_toplevel);
-        if (m_xdg_surface != nullptr)
-            xdg_surface_destroy(m_xdg_surface);
-        m_decoration = nullptr;
-        m_toplevel = nullptr;
-        m_xdg_surface = nullptr;
+    // What a window of ours is made with. The desktop entry's name as its app id, so the
+    // desktop shows our icon beside the window.
+    [[nodiscard]] wayland::Shell shell() const {
+        return {m_wm_base, m_decoration_manager, m_decor.get(), m_app_id.c_str()};
     }
 
     // The first configure says the size; the window shows once a buffer follows it. A stop
     // meanwhile leaves it unshown, and run returns at once.
     void await_configure() {
         auto const until = std::chrono::steady_clock::now() + start_patience;
-        while (!m_configured && !m_stop)
+        while (!m_top->configured() && !m_stop)
             if (!wait(-1, until))
                 unanswered();
     }
@@ -253,12 +228,10 @@ public:
     }
 
     bool run_dialog(const WindowDesign& design, Host& dialog) override {
-        if (m_surface == nullptr || m_stop)
+        if (m_surface == nullptr || !m_top || m_stop)
             return false;
-        std::string const app_id(program_name());
-        wayland::DialogWindow window({m_compositor, m_shm, m_wm_base, m_decoration_manager, m_decor.get(),
-                                      m_frame.get(), m_toplevel, m_scale->viewporter(), app_id.c_str()},
-                                     design, dialog_scale());
+        wayland::DialogWindow window({m_compositor, m_shm, shell(), &*m_top, m_scale->viewporter()}, design,
+                                     dialog_scale());
         // Modal: the main window's input is dropped meanwhile; its other events wait in
         // m_events for run, and the compositor's pings are still answered.
         m_dialog = &window;
@@ -313,31 +286,15 @@ private:
 
     // The end of a burst for the main window: its scene if due, else what a configure owes.
     void paint_main(Host& host) {
-        if (!end_burst(host, m_stale, [this](const Scene& scene, bool /*whole*/) { return present(scene); }) &&
-            m_commit_due)
-            commit();
-    }
-
-    // The logical size the window takes for a configure: the compositor's where it gives one.
-    std::pair<int, int> configure(int width, int height) {
-        int const w = width > 0 ? width : m_width;
-        int const h = height > 0 ? height : m_height;
-        if (w != m_width || h != m_height || !m_configured) {
-            m_width = w;
-            m_height = h;
-            if (m_configured)
-                resized();
-            m_stale = true;
-        } else {
-            m_commit_due = true;
-        }
-        m_configured = true;
-        return {w, h};
+        if (!end_burst(host, m_top->stale(), [this](const Scene& scene, bool /*whole*/) { return present(scene); }))
+            m_top->commit_if_due();
     }
 
     // The content's size in device pixels: the logical size at the surface's scale.
     [[nodiscard]] Size device_size() const {
-        return {scaled(m_width, m_scale->scale()), scaled(m_height, m_scale->scale())};
+        int const w = m_top ? m_top->width() : m_design_width;
+        int const h = m_top ? m_top->height() : m_design_height;
+        return {scaled(w, m_scale->scale()), scaled(h, m_scale->scale())};
     }
 
     // The device size may have changed: the Host hears of it as of any resize.
@@ -352,24 +309,13 @@ private:
     // On an output of another scale (or told another by the compositor) the window keeps its
     // logical size and takes buffers at the new scale, and the cursor follows.
     void rescaled() {
-        if (!m_configured)
+        if (!m_top || !m_top->configured())
             return;
         resized();
-        m_stale = true;
+        m_top->set_stale();
     }
 
     void close() { m_events.emplace_back(Close{}); }
-
-    // Acknowledges the newest configure with the commit that answers it (xdg-shell only;
-    // libdecor acknowledges its own).
-    void commit() {
-        if (m_ack_due) {
-            xdg_surface_ack_configure(m_xdg_surface, m_ack_serial);
-            m_ack_due = false;
-        }
-        wl_surface_commit(m_surface);
-        m_commit_due = false;
-    }
 
     // Shows `scene` whole in a buffer of its size.
     Outcome present(const Scene& scene) {
@@ -397,11 +343,10 @@ private:
         gfx::PixelView const pixels = wayland::Buffers::pixels(*b);
         scene.compose(pixels);
         wayland::to_xrgb8888(pixels);
-        m_scale->describe_buffer(m_width, m_height);
+        m_scale->describe_buffer(m_top->width(), m_top->height());
         wayland::Buffers::attach(*b, m_surface);
-        m_stale = false;
-        m_shown = {m_width, m_height};
-        commit();
+        m_shown = {m_top->width(), m_top->height()};
+        m_top->shown();
         flush();
         return std::nullopt;
     }
@@ -412,13 +357,12 @@ private:
     // again until the next change. (libdecor has answered for itself, and its frame keeps
     // the size asked for.)
     void refused(const Scene& scene) {
-        m_stale = false;
-        if (m_xdg_surface != nullptr && m_shown.width > 0 && m_device == Size{scene.width, scene.height}) {
-            m_width = m_shown.width;
-            m_height = m_shown.height;
+        m_top->kept();
+        if (m_top->plain() && m_shown.width > 0 && m_device == Size{scene.width, scene.height}) {
+            m_top->take_size(m_shown.width, m_shown.height);
             resized();
         }
-        commit();
+        m_top->commit();
         flush();
     }
 
@@ -519,9 +463,6 @@ private:
 
     static const wl_registry_listener s_registry;
     static const xdg_wm_base_listener s_wm_base;
-    static const xdg_surface_listener s_xdg_surface;
-    static const xdg_toplevel_listener s_toplevel;
-    static const zxdg_toplevel_decoration_v1_listener s_decoration;
     static const wl_seat_listener s_seat;
     // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
     static const wl_pointer_listener s_pointer;
@@ -539,34 +480,24 @@ private:
     zxdg_decoration_manager_v1* m_decoration_manager = nullptr;
 
     wl_surface* m_surface = nullptr;
-    xdg_surface* m_xdg_surface = nullptr;
-    xdg_toplevel* m_toplevel = nullptr;
-    zxdg_toplevel_decoration_v1* m_decoration = nullptr;
+    std::string m_app_id{program_name()};
     std::unique_ptr<wayland::Decor> m_decor;
-    wayland::Decor::FramePtr m_frame;  // libdecor's, for the main window
+    std::optional<wayland::Toplevel> m_top;  // the main window's frame
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;
     std::optional<wayland::SurfaceScale> m_scale;
 
-    // The client size as last configured, in logical pixels, its device size as the Host has
-    // it, and what the window owes the compositor.
-    int m_width = 0;
-    int m_height = 0;
+    // The designed client size, in logical pixels, until the window is framed; its device
+    // size as the Host has it.
+    int m_design_width = 0;
+    int m_design_height = 0;
     Size m_device;
     Size m_shown;  // the logical size of the buffer last shown whole
-    int m_proposed_width = 0;
-    int m_proposed_height = 0;
-    bool m_configured = false;
-    bool m_stale = true;  // no buffer of the configured size shown yet
-    bool m_commit_due = false;
-    bool m_ack_due = false;
-    std::uint32_t m_ack_serial = 0;
 
     int m_pointer_x = 0;
     int m_pointer_y = 0;
     bool m_pointer_inside = false;
     bool m_modal = false;
-    bool m_client_side = false;                 // the compositor answered that we draw the title bar
     Host* m_host = nullptr;                     // run's, while it runs
     wayland::DialogWindow* m_dialog = nullptr;  // the dialog open, if one is
     bool m_pointer_in_dialog = false;
@@ -604,31 +535,6 @@ const wl_registry_listener WaylandBackend::s_registry = {
 
 const xdg_wm_base_listener WaylandBackend::s_wm_base = {
     [](void* /*data*/, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
-};
-
-const xdg_surface_listener WaylandBackend::s_xdg_surface = {
-    [](void* data, xdg_surface* /*surface*/, std::uint32_t serial) {
-        WaylandBackend& b = self(data);
-        b.configure(b.m_proposed_width, b.m_proposed_height);
-        b.m_ack_serial = serial;
-        b.m_ack_due = true;
-    },
-};
-
-const xdg_toplevel_listener WaylandBackend::s_toplevel = {
-    [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height, wl_array* /*states*/) {
-        self(data).m_proposed_width = width;
-        self(data).m_proposed_height = height;
-    },
-    [](void* data, xdg_toplevel* /*toplevel*/) { self(data).close(); },
-    [](void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/, std::int32_t /*height*/) {},
-    [](void* /*data*/, xdg_toplevel* /*toplevel*/, wl_array* /*capabilities*/) {},
-};
-
-const zxdg_toplevel_decoration_v1_listener WaylandBackend::s_decoration = {
-    [](void* data, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t mode) {
-        self(data).m_client_side = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
-    },
 };
 
 const wl_seat_listener WaylandBackend::s_seat = {

@@ -1,31 +1,23 @@
-// Wayland behind the backend seam: one xdg-shell toplevel on wl_shm buffers, its pointer,
-// configures and close; the compositor's own title bar where it offers one, else libdecor's.
+// Wayland behind the backend seam: the compositor's globals, and the loops of the main window
+// (its surface, scale and wl_shm buffers) and of a dialog. The connection, a window's frame
+// and the seat's input are connection.cpp's, toplevel.cpp's and seat.cpp's.
 #include "ui/wayland/wayland_backend.h"
 
-#include <linux/input-event-codes.h>
-#include <poll.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ui/forms/message_box.h"
 #include "ui/forms/words.h"
-#include "ui/unix/stop_signal.h"
 #include "ui/wayland/buffers.h"
+#include "ui/wayland/connection.h"
 #include "ui/wayland/cursor.h"
 #include "ui/wayland/decor.h"
 #include "ui/wayland/dialog_window.h"
+#include "ui/wayland/seat.h"
 #include "ui/wayland/shm_layout.h"
 #include "ui/wayland/surface_scale.h"
 #include "ui/wayland/toplevel.h"
@@ -36,28 +28,6 @@ namespace forms {
 
 namespace {
 
-std::string display_name() {
-    char const* name = std::getenv("WAYLAND_DISPLAY");
-    return name != nullptr && *name != 0 ? name : "wayland-0";
-}
-
-// What libwayland would print on stderr itself: kept to be said in our own one line.
-std::string library_said;
-
-void keep_library_message(const char* format, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    library_said = text;
-    if (library_said.rfind("error: ", 0) == 0)
-        library_said.erase(0, 7);
-    while (!library_said.empty() && (library_said.back() == '\n' || library_said.back() == '.'))
-        library_said.pop_back();
-}
-
-// How long start-up waits for the compositor's answers: a compositor that accepted the
-// connection and then says nothing would otherwise keep the program waiting for ever.
-constexpr std::chrono::seconds start_patience{5};
-
 template <typename T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
         std::uint32_t wanted) {
@@ -66,15 +36,13 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 
 class WaylandBackend final : public Backend {
 public:
-    explicit WaylandBackend(std::optional<Scale> forced) : m_name(display_name()) {
-        unix_stop::install();
+    explicit WaylandBackend(std::optional<Scale> forced) {
         m_scale.emplace(forced);
-        wl_log_set_handler_client(keep_library_message);
-        m_display = wl_display_connect(nullptr);
-        if (m_display == nullptr) {
-            std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
-            throw Unreachable("cannot connect to Wayland display \"" + m_name + "\": " + why);
-        }
+        m_wl.dispatched = [this] {
+            if (m_decor != nullptr)
+                if (std::string const e = m_decor->take_error(); !e.empty())
+                    throw FatalError("decorating the window failed: " + e);
+        };
         // A constructor that throws runs no destructor: what was made so far goes here.
         try {
             greet();
@@ -94,10 +62,11 @@ public:
         // The design's size is the logical one; its buffers are that times the scale.
         m_design_width = window.client_width;
         m_design_height = window.client_height;
-        if (m_stop)
+        if (m_wl.stopped())
             return device_size();
         m_surface = wl_compositor_create_surface(m_compositor);
         m_scale->follow(m_surface);
+        route();
         m_scale->changed = [this] { rescaled(); };
         make_toplevel(window, m_decoration_manager == nullptr, m_design_width, m_design_height);
         await_configure();
@@ -118,12 +87,12 @@ public:
     // Binds the globals and learns what the seat has. Throws FatalError where the compositor
     // lacks what a window needs, or does not answer.
     void greet() {
-        m_registry = wl_display_get_registry(m_display);
+        m_registry = wl_display_get_registry(m_wl.get());
         wl_registry_add_listener(m_registry, &s_registry, this);
         // The globals, then what the seat says it has. A stop meanwhile leaves the backend
         // without them: open_window and run then return at once.
-        start_roundtrip();
-        if (m_stop)
+        m_wl.start_roundtrip();
+        if (m_wl.stopped())
             return;
         std::string missing;
         for (auto [have, what] :
@@ -132,13 +101,14 @@ public:
             if (!have)
                 missing += (missing.empty() ? "" : ", ") + std::string(what);
         if (!missing.empty())
-            throw FatalError("Wayland display \"" + m_name + "\" cannot show a window: it offers no " + missing);
-        start_roundtrip();
+            throw FatalError("Wayland display \"" + m_wl.name() + "\" cannot show a window: it offers no " + missing);
+        m_wl.start_roundtrip();
         m_buffers.emplace(m_shm);
         m_cursor.emplace(m_compositor, m_shm);
+        route();
     }
 
-    // Everything made, newest first; run once more, it does nothing.
+    // Everything made on the connection, newest first; run once more, it does nothing.
     void release() {
         m_top.reset();
         m_decor.reset();
@@ -147,12 +117,7 @@ public:
             wl_surface_destroy(m_surface);
         m_buffers.reset();
         m_cursor.reset();
-        if (m_pointer != nullptr)
-            wl_pointer_destroy(m_pointer);
-        if (m_keyboard != nullptr)
-            wl_keyboard_destroy(m_keyboard);
-        if (m_seat != nullptr)
-            wl_seat_destroy(m_seat);
+        m_seat.reset();
         if (m_decoration_manager != nullptr)
             zxdg_decoration_manager_v1_destroy(m_decoration_manager);
         if (m_wm_base != nullptr)
@@ -164,19 +129,11 @@ public:
         if (m_registry != nullptr)
             wl_registry_destroy(m_registry);
         m_registry = nullptr;
-        m_pointer = nullptr;
-        m_keyboard = nullptr;
-        m_seat = nullptr;
         m_decoration_manager = nullptr;
         m_wm_base = nullptr;
         m_shm = nullptr;
         m_compositor = nullptr;
         m_surface = nullptr;
-        if (m_display != nullptr) {
-            wl_display_flush(m_display);
-            wl_display_disconnect(m_display);
-        }
-        m_display = nullptr;
     }
 
     // The toplevel of m_surface, with libdecor's title bar where `libdecor` asks for it and
@@ -184,7 +141,7 @@ public:
     // it offers one.
     void make_toplevel(const WindowDesign& window, bool libdecor, int width, int height) {
         if (libdecor) {
-            auto loaded = wayland::Decor::load(m_display);
+            auto loaded = wayland::Decor::load(m_wl.get());
             if (auto* const failure = std::get_if<Failure>(&loaded))
                 say(describe(*failure));
             else
@@ -203,22 +160,19 @@ public:
     // The first configure says the size; the window shows once a buffer follows it. A stop
     // meanwhile leaves it unshown, and run returns at once.
     void await_configure() {
-        auto const until = std::chrono::steady_clock::now() + start_patience;
-        while (!m_top->configured() && !m_stop)
-            if (!wait(-1, until))
-                unanswered();
+        m_wl.await([this] { return m_top->configured(); });
     }
 
     void run(Host& host) override {
         m_host = &host;
         // SIGTERM or SIGINT: ends the loop as a close does.
-        while (!m_stop) {
+        while (!m_wl.stopped()) {
             // Every event of the burst, then one paint.
             if (!hand_over(m_events, host))
                 return;
             paint_main(host);
             if (m_events.empty())
-                wait();
+                m_wl.wait();
         }
     }
 
@@ -228,15 +182,15 @@ public:
     }
 
     bool run_dialog(const WindowDesign& design, Host& dialog) override {
-        if (m_surface == nullptr || !m_top || m_stop)
+        if (m_surface == nullptr || !m_top || m_wl.stopped())
             return false;
         wayland::DialogWindow window({m_compositor, m_shm, shell(), &*m_top, m_scale->viewporter()}, design,
                                      dialog_scale());
         // Modal: the main window's input is dropped meanwhile; its other events wait in
         // m_events for run, and the compositor's pings are still answered.
         m_dialog = &window;
-        m_modal = true;
-        while (!m_stop && hand_over(window.events(), dialog)) {
+        route();
+        while (!m_wl.stopped() && hand_over(window.events(), dialog)) {
             if (window.configured() && !end_burst(dialog, window.stale(), [&](const Scene& scene, bool /*whole*/) {
                     return window.present(scene);
                 }))
@@ -253,15 +207,20 @@ public:
                 paint_main(*m_host);
             }
             if (window.events().empty())
-                wait();
+                m_wl.wait();
         }
         m_dialog = nullptr;
-        m_modal = false;
-        m_pointer_in_dialog = false;
+        route();
         return true;
     }
 
 private:
+    // Tells the seat where its input goes now.
+    void route() {
+        if (m_seat)
+            m_seat->follow({m_surface, &m_events, &*m_scale, m_cursor ? &*m_cursor : nullptr, m_dialog});
+    }
+
     // The scale the box is drawn at: the window's, where it is fractional only with a viewport
     // to show it; else the next integer up, the buffer scale.
     [[nodiscard]] Scale dialog_scale() const {
@@ -336,8 +295,8 @@ private:
             }
             if ((b = std::get<wayland::Buffers::Buffer*>(taken)) != nullptr)
                 break;
-            wait();
-            if (m_stop)
+            m_wl.wait();
+            if (m_wl.stopped())
                 return std::nullopt;
         }
         gfx::PixelView const pixels = wayland::Buffers::pixels(*b);
@@ -347,7 +306,7 @@ private:
         wayland::Buffers::attach(*b, m_surface);
         m_shown = {m_top->width(), m_top->height()};
         m_top->shown();
-        flush();
+        m_wl.flush();
         return std::nullopt;
     }
 
@@ -363,120 +322,20 @@ private:
             resized();
         }
         m_top->commit();
-        flush();
-    }
-
-    // Waits until the compositor has answered everything sent so far, as wl_display_roundtrip
-    // does, but beside the stop signal and for start_patience at most.
-    void start_roundtrip() {
-        bool done = false;
-        static const wl_callback_listener listener = {
-            [](void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) { *static_cast<bool*>(data) = true; }};
-        wl_callback* const callback = wl_display_sync(m_display);
-        wl_callback_add_listener(callback, &listener, &done);
-        auto const until = std::chrono::steady_clock::now() + start_patience;
-        bool answered = true;
-        while (!done && !m_stop && answered)
-            answered = wait(-1, until);
-        wl_callback_destroy(callback);
-        if (!answered)
-            unanswered();
-    }
-
-    [[noreturn]] void unanswered() const {
-        throw FatalError("Wayland display \"" + m_name + "\" did not answer within " +
-                         std::to_string(start_patience.count()) + " seconds");
-    }
-
-    void flush() {
-        while (wl_display_flush(m_display) < 0) {
-            if (errno != EAGAIN)
-                lost();
-            pollfd p{wl_display_get_fd(m_display), POLLOUT, 0};
-            ::poll(&p, 1, -1);
-        }
-    }
-
-    void dispatch_pending() {
-        if (wl_display_dispatch_pending(m_display) < 0)
-            lost();
-        if (m_decor != nullptr)
-            if (std::string const e = m_decor->take_error(); !e.empty())
-                throw FatalError("decorating the window failed: " + e);
-    }
-
-    // Blocks until the compositor says something, a stop is asked for, or `extra` becomes
-    // readable; hands what the compositor said to the listeners. With `until`, false once
-    // that time has passed with none of these.
-    bool wait(int extra = -1, std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) {
-        while (wl_display_prepare_read(m_display) != 0)
-            dispatch_pending();
-        flush();
-        int timeout = -1;
-        if (until) {
-            auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-        }
-        pollfd fds[3] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}, {extra, POLLIN, 0}};
-        int const n = ::poll(fds, extra >= 0 ? 3 : 2, timeout);
-        if (n == 0) {
-            wl_display_cancel_read(m_display);
-            return false;
-        }
-        if (n > 0 && (fds[1].revents & POLLIN) != 0)
-            m_stop = true;
-        if (n > 0 && (fds[0].revents & POLLIN) != 0) {
-            if (wl_display_read_events(m_display) != 0)
-                lost();
-        } else {
-            wl_display_cancel_read(m_display);
-            if (n > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
-                lost(EPIPE);
-        }
-        dispatch_pending();
-        return true;
-    }
-
-    [[noreturn]] void lost(int error = 0) {
-        int const e = error != 0 ? error : wl_display_get_error(m_display);
-        if (e == EPROTO) {
-            wl_interface const* interface = nullptr;
-            std::uint32_t id = 0;
-            std::uint32_t const code = wl_display_get_protocol_error(m_display, &interface, &id);
-            throw FatalError("Wayland display \"" + m_name + "\" closed the connection: protocol error " +
-                             std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
-        }
-        throw FatalError("lost the connection to Wayland display \"" + m_name +
-                         "\": the compositor closed it or went away (" + std::strerror(e != 0 ? e : EPIPE) + ")");
+        m_wl.flush();
     }
 
     // Listeners: each turns what the compositor says into our state or an Event.
     static WaylandBackend& self(void* data) { return *static_cast<WaylandBackend*>(data); }
 
-    // The pointer's place in device pixels: the compositor gives it in logical ones, in 256ths.
-    void pointer_at(wl_fixed_t x, wl_fixed_t y) {
-        m_pointer_fx = x;
-        m_pointer_fy = y;
-        m_pointer_x = device_pixel(x, 256, m_scale->scale());
-        m_pointer_y = device_pixel(y, 256, m_scale->scale());
-    }
-
     static const wl_registry_listener s_registry;
     static const xdg_wm_base_listener s_wm_base;
-    static const wl_seat_listener s_seat;
-    // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
-    static const wl_pointer_listener s_pointer;
-    // Keys reach only a dialog: the main window takes none.
-    static const wl_keyboard_listener s_keyboard;
 
-    std::string m_name;
-    wl_display* m_display = nullptr;
+    wayland::Connection m_wl;  // first made, last gone
     wl_registry* m_registry = nullptr;
     wl_compositor* m_compositor = nullptr;
     wl_shm* m_shm = nullptr;
     xdg_wm_base* m_wm_base = nullptr;
-    wl_seat* m_seat = nullptr;
-    wl_pointer* m_pointer = nullptr;
     zxdg_decoration_manager_v1* m_decoration_manager = nullptr;
 
     wl_surface* m_surface = nullptr;
@@ -485,6 +344,7 @@ private:
     std::optional<wayland::Toplevel> m_top;  // the main window's frame
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;
+    std::optional<wayland::Seat> m_seat;  // the first the compositor offers
     std::optional<wayland::SurfaceScale> m_scale;
 
     // The designed client size, in logical pixels, until the window is framed; its device
@@ -494,18 +354,8 @@ private:
     Size m_device;
     Size m_shown;  // the logical size of the buffer last shown whole
 
-    int m_pointer_x = 0;
-    int m_pointer_y = 0;
-    bool m_pointer_inside = false;
-    bool m_modal = false;
     Host* m_host = nullptr;                     // run's, while it runs
     wayland::DialogWindow* m_dialog = nullptr;  // the dialog open, if one is
-    bool m_pointer_in_dialog = false;
-    wl_fixed_t m_pointer_fx = 0;  // the pointer's place as the compositor gave it
-    wl_fixed_t m_pointer_fy = 0;
-    wl_keyboard* m_keyboard = nullptr;
-    wl_surface* m_keyboard_focus = nullptr;
-    bool m_stop = false;
     std::vector<Event> m_events;
 };
 
@@ -520,9 +370,9 @@ const wl_registry_listener WaylandBackend::s_registry = {
         } else if (i == xdg_wm_base_interface.name) {
             b.m_wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
             xdg_wm_base_add_listener(b.m_wm_base, &s_wm_base, &b);
-        } else if (i == wl_seat_interface.name && b.m_seat == nullptr) {
-            b.m_seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
-            wl_seat_add_listener(b.m_seat, &s_seat, &b);
+        } else if (i == wl_seat_interface.name && !b.m_seat) {
+            b.m_seat.emplace(bind<wl_seat>(registry, name, &wl_seat_interface, version, 5));
+            b.route();
         } else if (i == zxdg_decoration_manager_v1_interface.name) {
             b.m_decoration_manager =
                 bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
@@ -535,104 +385,6 @@ const wl_registry_listener WaylandBackend::s_registry = {
 
 const xdg_wm_base_listener WaylandBackend::s_wm_base = {
     [](void* /*data*/, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
-};
-
-const wl_seat_listener WaylandBackend::s_seat = {
-    [](void* data, wl_seat* seat, std::uint32_t capabilities) {
-        WaylandBackend& b = self(data);
-        bool const keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-        if (keys && b.m_keyboard == nullptr) {
-            b.m_keyboard = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(b.m_keyboard, &s_keyboard, &b);
-        } else if (!keys && b.m_keyboard != nullptr) {
-            wl_keyboard_destroy(b.m_keyboard);
-            b.m_keyboard = nullptr;
-            b.m_keyboard_focus = nullptr;
-        }
-        bool const has = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-        if (has && b.m_pointer == nullptr) {
-            b.m_pointer = wl_seat_get_pointer(seat);
-            wl_pointer_add_listener(b.m_pointer, &s_pointer, &b);
-        } else if (!has && b.m_pointer != nullptr) {
-            wl_pointer_destroy(b.m_pointer);
-            b.m_pointer = nullptr;
-            b.m_pointer_inside = false;
-        }
-    },
-    [](void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {},
-};
-
-const wl_pointer_listener WaylandBackend::s_pointer = {
-    [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        WaylandBackend& b = self(data);
-        b.m_pointer_inside = surface != nullptr && surface == b.m_surface;
-        b.m_pointer_in_dialog = surface != nullptr && b.m_dialog != nullptr && surface == b.m_dialog->surface();
-        b.pointer_at(x, y);
-        if (b.m_pointer_inside || b.m_pointer_in_dialog)
-            b.m_cursor->show(pointer, serial, b.m_scale->integer_scale());
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
-        self(data).m_pointer_inside = false;
-        self(data).m_pointer_in_dialog = false;
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
-        self(data).pointer_at(x, y);
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t button,
-       std::uint32_t state) {
-        WaylandBackend& b = self(data);
-        Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
-        bool const down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-        if (b.m_pointer_in_dialog && b.m_dialog != nullptr) {
-            Scale const s = b.m_dialog->scale();
-            int const x = device_pixel(b.m_pointer_fx, 256, s);
-            int const y = device_pixel(b.m_pointer_fy, 256, s);
-            if (down)
-                b.m_dialog->events().emplace_back(MouseDown{x, y, which});
-            else
-                b.m_dialog->events().emplace_back(MouseUp{x, y, which});
-            return;
-        }
-        if (!b.m_pointer_inside || b.m_modal)
-            return;
-        if (down)
-            b.m_events.emplace_back(MouseDown{b.m_pointer_x, b.m_pointer_y, which});
-        else
-            b.m_events.emplace_back(MouseUp{b.m_pointer_x, b.m_pointer_y, which});
-    },
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/, wl_fixed_t /*value*/) {
-    },
-    [](void* /*data*/, wl_pointer* /*pointer*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*value120*/) {},
-};
-
-const wl_keyboard_listener WaylandBackend::s_keyboard = {
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, std::int32_t fd, std::uint32_t /*size*/) {
-        // The keymap is not needed: Return, keypad Enter and Escape have the same codes on
-        // every layout.
-        ::close(fd);
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface, wl_array* /*keys*/) {
-        self(data).m_keyboard_focus = surface;
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
-        self(data).m_keyboard_focus = nullptr;
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t key,
-       std::uint32_t state) {
-        WaylandBackend& b = self(data);
-        if (state != WL_KEYBOARD_KEY_STATE_PRESSED || b.m_dialog == nullptr ||
-            b.m_keyboard_focus != b.m_dialog->surface())
-            return;
-        Key const k = key == KEY_ENTER || key == KEY_KPENTER ? Key::Return : key == KEY_ESC ? Key::Escape : Key::Other;
-        b.m_dialog->events().emplace_back(KeyDown{k});
-    },
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
-       std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/) {},
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/, std::int32_t /*delay*/) {},
 };
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The compositor's connection: made, waited on, flushed, and its failures said.
+#include "ui/wayland/connection.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/forms/backend.h"
+#include "ui/unix/stop_signal.h"
+
+namespace forms::wayland {
+
+namespace {
+
+std::string display_name() {
+    char const* name = std::getenv("WAYLAND_DISPLAY");
+    return name != nullptr && *name != 0 ? name : "wayland-0";
+}
+
+// What libwayland would print on stderr itself: kept to be said in our own one line.
+std::string library_said;
+
+void keep_library_message(const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    library_said = text;
+    if (library_said.rfind("error: ", 0) == 0)
+        library_said.erase(0, 7);
+    while (!library_said.empty() && (library_said.back() == '\n' || library_said.back() == '.'))
+        library_said.pop_back();
+}
+
+// How long start-up waits for the compositor's answers: a compositor that accepted the
+// connection and then says nothing would otherwise keep the program waiting for ever.
+constexpr std::chrono::seconds start_patience{5};
+
+}  // namespace
+
+Connection::Connection() : m_name(display_name()) {
+    unix_stop::install();
+    wl_log_set_handler_client(keep_library_message);
+    m_display = wl_display_connect(nullptr);
+    if (m_display == nullptr) {
+        std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
+        throw Unreachable("cannot connect to Wayland display \"" + m_name + "\": " + why);
+    }
+}
+
+Connection::~Connection() {
+    wl_display_flush(m_display);
+    wl_display_disconnect(m_display);
+}
+
+void Connection::start_roundtrip() {
+    bool done = false;
+    static const wl_callback_listener listener = {
+        [](void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) { *static_cast<bool*>(data) = true; }};
+    wl_callback* const callback = wl_display_sync(m_display);
+    wl_callback_add_listener(callback, &listener, &done);
+    auto const until = std::chrono::steady_clock::now() + start_patience;
+    bool answered = true;
+    while (!done && !m_stop && answered)
+        answered = wait(-1, until);
+    wl_callback_destroy(callback);
+    if (!answered)
+        unanswered();
+}
+
+void Connection::await(const std::function<bool()>& done) {
+    auto const until = std::chrono::steady_clock::now() + start_patience;
+    while (!done() && !m_stop)
+        if (!wait(-1, until))
+            unanswered();
+}
+
+void Connection::unanswered() const {
+    throw FatalError("Wayland display \"" + m_name + "\" did not answer within " +
+                     std::to_string(start_patience.count()) + " seconds");
+}
+
+void Connection::flush() {
+    while (wl_display_flush(m_display) < 0) {
+        if (errno != EAGAIN)
+            lost();
+        pollfd p{wl_display_get_fd(m_display), POLLOUT, 0};
+        ::poll(&p, 1, -1);
+    }
+}
+
+void Connection::dispatch_pending() {
+    if (wl_display_dispatch_pending(m_display) < 0)
+        lost();
+    if (dispatched)
+        dispatched();
+}
+
+bool Connection::wait(int extra, std::optional<std::chrono::steady_clock::time_point> until) {
+    while (wl_display_prepare_read(m_display) != 0)
+        dispatch_pending();
+    flush();
+    int timeout = -1;
+    if (until) {
+        auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+        timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    pollfd fds[3] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}, {extra, POLLIN, 0}};
+    int const n = ::poll(fds, extra >= 0 ? 3 : 2, timeout);
+    if (n == 0) {
+        wl_display_cancel_read(m_display);
+        return false;
+    }
+    if (n > 0 && (fds[1].revents & POLLIN) != 0)
+        m_stop = true;
+    if (n > 0 && (fds[0].revents & POLLIN) != 0) {
+        if (wl_display_read_events(m_display) != 0)
+            lost();
+    } else {
+        wl_display_cancel_read(m_display);
+        if (n > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
+            lost(EPIPE);
+    }
+    dispatch_pending();
+    return true;
+}
+
+void Connection::lost(int error) {
+    int const e = error != 0 ? error : wl_display_get_error(m_display);
+    if (e == EPROTO) {
+        wl_interface const* interface = nullptr;
+        std::uint32_t id = 0;
+        std::uint32_t const code = wl_display_get_protocol_error(m_display, &interface, &id);
+        throw FatalError("Wayland display \"" + m_name + "\" closed the connection: protocol error " +
+                         std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
+    }
+    throw FatalError("lost the connection to Wayland display \"" + m_name +
+                     "\": the compositor closed it or went away (" + std::strerror(e != 0 ? e : EPIPE) + ")");
+}
+
+}  // namespace forms::wayland

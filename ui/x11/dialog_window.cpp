@@ -43,19 +43,12 @@ DialogWindow::DialogWindow(const DialogOwner& owner, const forms::WindowDesign& 
     int const left = std::clamp(cx - w / 2, 0, std::max(0, sw - w));
     int const top = std::clamp(cy - h / 2, 0, std::max(0, sh - h));
 
-    m_window = xcb_generate_id(m_c);
-    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values = {owner.visual.format.value(design.face), 0,
-                                         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                             XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    if (owner.colormap != 0) {
-        mask |= XCB_CW_COLORMAP;
-        values.push_back(owner.colormap);
-    }
-    xcb_create_window(m_c, owner.visual.format.depth, m_window, screen.root, static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, owner.visual.id, mask, values.data());
+    m_window = create_window(m_c, screen,
+                             {left, top, w, h, owner.visual.format.depth, owner.visual.id, owner.colormap,
+                              owner.visual.format.value(design.face),
+                              XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                              false});
     set_predefined_properties(m_c, m_window, design.caption, left, top, w, h, true);
     set_interned_properties(m_c, m_window, owner.atoms, design.caption);
     set_cardinals(m_c, m_window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner.main, 1);

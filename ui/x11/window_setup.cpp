@@ -27,6 +27,27 @@ void Atoms::resolve(xcb_connection_t* c) {
     }
 }
 
+xcb_window_t create_window(xcb_connection_t* c, const xcb_screen_t& screen, const WindowShape& shape) {
+    xcb_window_t const w = xcb_generate_id(c);
+    // The values in the order of their bits in the mask.
+    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
+    std::vector<std::uint32_t> values = {shape.background, 0};
+    if (shape.keep_bits) {
+        mask |= XCB_CW_BIT_GRAVITY;
+        values.push_back(XCB_GRAVITY_NORTH_WEST);
+    }
+    values.push_back(shape.events);
+    if (shape.colormap != 0) {
+        mask |= XCB_CW_COLORMAP;
+        values.push_back(shape.colormap);
+    }
+    xcb_create_window(c, static_cast<std::uint8_t>(shape.depth), w, screen.root, static_cast<std::int16_t>(shape.left),
+                      static_cast<std::int16_t>(shape.top), static_cast<std::uint16_t>(shape.width),
+                      static_cast<std::uint16_t>(shape.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, shape.visual, mask,
+                      values.data());
+    return w;
+}
+
 void set_string(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, static_cast<std::uint32_t>(text.size()),
                         text.data());

@@ -50,6 +50,21 @@ private:
     std::array<xcb_intern_atom_cookie_t, std::size(atom_names)> m_cookies{};
 };
 
+// What a top-level window of ours is made like: where, how large, of which depth and visual
+// (in `colormap`, 0 for the screen's default), its background pixel and the events it hears;
+// `keep_bits` keeps its contents in the top-left corner when it is resized.
+struct WindowShape {
+    int left, top, width, height;
+    int depth;
+    xcb_visualid_t visual;
+    xcb_colormap_t colormap;
+    std::uint32_t background;
+    std::uint32_t events;
+    bool keep_bits;
+};
+// Creates the window, a child of the root, and returns its id.
+xcb_window_t create_window(xcb_connection_t* c, const xcb_screen_t& screen, const WindowShape& shape);
+
 void set_string(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text);
 void set_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
                    const std::uint32_t* values, std::uint32_t count);

@@ -16,6 +16,7 @@
 #include "ui/forms/message_box.h"
 #include "ui/x11/connection.h"
 #include "ui/x11/dialog_window.h"
+#include "ui/x11/painter.h"
 #include "ui/x11/pixel_format.h"
 #include "ui/x11/resources.h"
 #include "ui/x11/shm_segments.h"
@@ -51,6 +52,7 @@ void add_damage(std::vector<TRect>& damage, TRect r) {
 class X11Backend final : public Backend {
 public:
     explicit X11Backend(std::optional<Scale> forced) : m_forced(forced) {
+        m_painter.forgiven = [this](const xcb_generic_error_t& error) { return dialog_gone(error); };
         xcb_connection_t* const c = m_x.get();
         // The first half of start-up's one batch; open_window sends the rest.
         // (Not BIG-REQUESTS: asking for it waits for its reply; only the path without MIT-SHM
@@ -114,12 +116,9 @@ private:
         return x11::answer_ping(m_x.get(), m_x.screen().root, m_atoms, e);
     }
     // Sends the scene's parts in `areas` to window `w` and waits until the server has read them.
-    Outcome show(xcb_window_t w, const Scene& scene, const std::vector<TRect>& areas);
-    // Sends the part `area` of the scene; await_puts then waits until the server has read it.
-    void put(xcb_window_t w, const Scene& scene, TRect area);
-    void put_picture(xcb_window_t w, const Scene& scene, TRect p);
-    void await_puts();
-    void set_face(gfx::Pixel face);
+    Outcome show(xcb_window_t w, const Scene& scene, const std::vector<TRect>& areas) {
+        return m_painter.show(w, scene, areas);
+    }
 
     // Reads the resource database's reply, sent with the start-up batch: the screen's scale.
     Scale screen_scale();
@@ -135,23 +134,16 @@ private:
     x11::ScreenVisual m_visual{x11::root_visual(m_x)};
     xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
     x11::Segments m_segments{m_x.get(), x11::Transport::None};
-    std::uint8_t m_completion = 0;  // the ShmCompletion event's code, when MIT-SHM is there
-    std::uint8_t m_shm_major = 0;   // MIT-SHM's request code
-    xcb_window_t m_dialog = 0;      // the dialog's window while one shows
-    bool m_dialog_gone = false;     // ...destroyed by another program
+    xcb_window_t m_dialog = 0;   // the dialog's window while one shows
+    bool m_dialog_gone = false;  // ...destroyed by another program
     xcb_window_t m_window = 0;
-    xcb_gcontext_t m_gc = 0;
-    gfx::Pixel m_face = 0;
-    bool m_face_set = false;
     int m_width = 0;
     int m_height = 0;
     bool m_shown = false;  // the window was exposed once: start-up is over
-    int m_pending = 0;     // puts whose completion has not come yet
     std::vector<TRect> m_damage;
-    std::unique_ptr<x11::Segment> m_staging;  // conversion buffer, for a visual unlike our pixels
-    std::vector<std::uint8_t> m_band;         // the same without shared memory
     Host* m_host = nullptr;
     X11Counters m_counters;
+    x11::Painter m_painter{m_x, m_visual, m_segments, m_counters};
 };
 
 Scale X11Backend::screen_scale() {
@@ -185,26 +177,17 @@ Size X11Backend::open_window(const WindowDesign& design) {
     m_height = std::max(scaled(design.client_height, m_scale), 1);
     int const left = scaled(design.left, m_scale);
     int const top = scaled(design.top, m_scale);
-    m_window = xcb_generate_id(c);
-    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values = {indexed ? s.white_pixel : m_visual.format.value(design.face), 0,
-                                         XCB_GRAVITY_NORTH_WEST,
-                                         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
-    if (m_colormap != 0) {
-        mask |= XCB_CW_COLORMAP;
-        values.push_back(m_colormap);
-    }
-    xcb_create_window(c, m_visual.format.depth, m_window, s.root, static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(m_width),
-                      static_cast<std::uint16_t>(m_height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual.id, mask,
-                      values.data());
+    m_window = x11::create_window(c, s,
+                                  {left, top, m_width, m_height, m_visual.format.depth, m_visual.id, m_colormap,
+                                   indexed ? s.white_pixel : m_visual.format.value(design.face),
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                                   true});
     x11::set_predefined_properties(c, m_window, design.caption, left, top, m_width, m_height, false);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
     if (shm != nullptr && shm->present != 0) {
-        m_completion = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
-        m_shm_major = shm->major_opcode;
+        m_painter.use_shm(static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION), shm->major_opcode);
         // Descriptors pass only over a local socket; SysV segments reach a server on this
         // machine over TCP too, and a refused attach falls back from either.
         m_segments.set_transport(m_x.local() ? x11::Transport::Fd : x11::Transport::SysV);
@@ -215,23 +198,11 @@ Size X11Backend::open_window(const WindowDesign& design) {
     }
     x11::set_interned_properties(c, m_window, m_atoms, design.caption);
     x11::set_icon(c, m_window, m_atoms, design.icon);
-    m_gc = xcb_generate_id(c);
-    std::uint32_t const gc_values[] = {0, 0};
-    xcb_create_gc(c, m_gc, m_window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gc_values);
-    set_face(design.face);
+    m_painter.make_gc(m_window, design.face);
     xcb_map_window(c, m_window);
     if (xcb_flush(c) <= 0)
         m_x.lost();
     return {m_width, m_height};
-}
-
-void X11Backend::set_face(gfx::Pixel face) {
-    if (m_face_set && face == m_face)
-        return;
-    m_face = face;
-    m_face_set = true;
-    std::uint32_t const v = m_visual.format.value(face);
-    xcb_change_gc(m_x.get(), m_gc, XCB_GC_FOREGROUND, &v);
 }
 
 void X11Backend::run(Host& host) {
@@ -297,124 +268,6 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
         return true;
     }
     default: return true;
-    }
-}
-
-Outcome X11Backend::show(xcb_window_t w, const Scene& scene, const std::vector<TRect>& areas) {
-    if (w == 0)
-        return Failure{Failure::Kind::ShowWindow, "it is not open"};
-    Outcome outcome;
-    try {
-        for (TRect const& r : areas)
-            put(w, scene, r);
-    } catch (const std::bad_alloc&) {
-        // Only converting for an unusual visual needs memory of its own.
-        outcome = Failure{Failure::Kind::ShowWindow, "out of memory"};
-    }
-    await_puts();
-    return outcome;
-}
-
-void X11Backend::put(xcb_window_t w, const Scene& scene, TRect area) {
-    Scene::Parts const parts = scene.parts(area);
-    xcb_rectangle_t rects[4];
-    for (int i = 0; i < parts.faces; ++i) {
-        TRect const& r = parts.face[static_cast<std::size_t>(i)];
-        rects[i] = {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
-                    static_cast<std::uint16_t>(r.Right - r.Left), static_cast<std::uint16_t>(r.Bottom - r.Top)};
-    }
-    if (parts.faces > 0) {
-        set_face(scene.face);
-        xcb_poly_fill_rectangle(m_x.get(), w, m_gc, static_cast<std::uint32_t>(parts.faces), rects);
-    }
-    if (!parts.picture.empty())
-        put_picture(w, scene, parts.picture);
-}
-
-void X11Backend::put_picture(xcb_window_t window, const Scene& scene, TRect p) {
-    xcb_connection_t* const c = m_x.get();
-    gfx::ConstPixelView const& pic = scene.picture;
-    int const sx = p.Left - scene.left;
-    int const sy = p.Top - scene.top;
-    auto const w = static_cast<std::uint16_t>(p.Right - p.Left);
-    auto const h = static_cast<std::uint16_t>(p.Bottom - p.Top);
-    auto const dx = static_cast<std::int16_t>(p.Left);
-    auto const dy = static_cast<std::int16_t>(p.Top);
-    m_counters.pixels_put += static_cast<long>(w) * h;
-    std::size_t const whole = static_cast<std::size_t>(pic.stride) * static_cast<std::size_t>(pic.height) * 4;
-    // The bitmap's own segment: the server reads the pixels where the program drew them.
-    if (m_visual.format.native() && m_completion != 0) {
-        if (auto const place = m_segments.find(pic.pixels, whole)) {
-            xcb_shm_put_image(c, window, m_gc, static_cast<std::uint16_t>(pic.stride),
-                              static_cast<std::uint16_t>(pic.height), static_cast<std::uint16_t>(sx),
-                              static_cast<std::uint16_t>(sy), w, h, dx, dy, m_visual.format.depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, place->id, place->offset);
-            ++m_pending;
-            ++m_counters.shm_puts;
-            return;
-        }
-    }
-    std::size_t const line = m_visual.format.bytes_per_line(w);
-    auto const fill_rows = [&](std::uint8_t* out, int first, int rows) {
-        for (int y = 0; y < rows; ++y) {
-            gfx::Pixel const* src = pic.row(sy + first + y) + sx;
-            std::uint8_t* const dst = out + static_cast<std::size_t>(y) * line;
-            if (m_visual.format.native())
-                std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
-            else
-                m_visual.format.convert(src, w, dst);
-        }
-    };
-    // Converted (or copied from the heap) into a segment of ours, then put from there.
-    if (m_completion != 0 && m_segments.transport() != x11::Transport::None) {
-        std::size_t const bytes = line * h;
-        if (m_staging == nullptr || m_staging->size() < bytes)
-            m_staging = m_segments.make(bytes);
-        if (m_staging != nullptr) {
-            fill_rows(m_staging->bytes(), 0, h);
-            auto const total =
-                static_cast<std::uint16_t>(line * 8 / static_cast<std::size_t>(m_visual.format.bits_per_pixel));
-            xcb_shm_put_image(c, window, m_gc, total, h, 0, 0, w, h, dx, dy, m_visual.format.depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_staging->id(), 0);
-            ++m_pending;
-            ++m_counters.staged_puts;
-            return;
-        }
-    }
-    // No shared memory: through the connection, in bands that each fit one request.
-    std::size_t const room = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
-    int const band = static_cast<int>(std::clamp<std::size_t>(room / line, 1, h));
-    m_band.resize(line * static_cast<std::size_t>(band));
-    for (int y = 0; y < h; y += band) {
-        int const rows = std::min(band, h - y);
-        fill_rows(m_band.data(), y, rows);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
-                      static_cast<std::int16_t>(dy + y), 0, m_visual.format.depth,
-                      static_cast<std::uint32_t>(line * static_cast<std::size_t>(rows)), m_band.data());
-        ++m_counters.core_puts;
-    }
-}
-
-// The segment may be drawn into again only once the server has read it. Events that arrive
-// meanwhile are kept, in order, for the loop.
-void X11Backend::await_puts() {
-    while (m_pending > 0) {
-        EventPtr e = m_x.next_arrived(true);
-        if (e == nullptr)
-            return;  // stopped: the loop ends, and nothing is drawn again
-        if (e->response_type == 0) {
-            // A put into a dialog another program destroyed meanwhile fails, and completes never.
-            auto const& error = reinterpret_cast<const xcb_generic_error_t&>(*e);
-            if (!dialog_gone(error))
-                m_x.refused(error);
-            if (error.major_code == m_shm_major && error.minor_code == XCB_SHM_PUT_IMAGE)
-                --m_pending;
-            continue;
-        }
-        if ((e->response_type & 0x7F) == m_completion)
-            --m_pending;
-        else
-            m_x.hold(std::move(e));
     }
 }
 

@@ -1,6 +1,6 @@
 // A dialog's window on Wayland: a second toplevel whose parent is the main window, framed as
 // the main window is (by the compositor, or by libdecor), of a fixed size, on buffers of its
-// own. Its loop, and where input goes, are the backend's (wayland_backend.cpp).
+// own. Its loop is the backend's (wayland_backend.cpp), and its input the seat's (seat.cpp).
 #pragma once
 
 #include <wayland-client.h>

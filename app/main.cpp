@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
@@ -38,7 +39,9 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
         } catch (const forms::Unreachable& e) {
             if (!choice.x11_fallback)
                 throw;
-            forms::say(std::string(e.what()) + "; using X11 display \"" + std::getenv("DISPLAY") + "\" instead");
+            forms::say(std::string(e.what()) + "; using " +
+                       forms::describe(forms::Display{forms::Display::System::X11, std::getenv("DISPLAY")}) +
+                       " instead");
         }
     }
 #endif
@@ -46,7 +49,7 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
     return forms::make_x11_backend(scale);
 #else
     // Without X11 the choice is Wayland, with no fallback: its connection returned or threw.
-    throw forms::FatalError("this build has no X11 to fall back on");
+    throw std::logic_error("this build has no X11 to fall back on");
 #endif
 }
 
@@ -78,7 +81,7 @@ int main(int argc, char* argv[]) {
             app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
                                       std::getenv("WAYLAND_DISPLAY"), {TPLOT_HAS_X11 != 0, TPLOT_HAS_WAYLAND != 0});
         if (!choice.error.empty())
-            throw forms::FatalError(choice.error);
+            throw std::runtime_error(choice.error);
         auto application = app::start(connect(choice, scale.scale));
 #endif
         application->Run();

@@ -207,7 +207,7 @@ TEST(Connect, ASetUpWhoseCountsOverrunItsLengthIsRefusedInOneLineWithExitOne) {
     for (auto const& c : cases) {
         FakeXServer server(c.reply);
         Tplot app(with_display(server.display()));
-        expect_refused(app, c.what, "malformed connection set-up");
+        expect_refused(app, c.what, "sent something malformed: a connection set-up whose counts overrun");
     }
 }
 

@@ -129,7 +129,9 @@ TEST(X11, ARefusedAuthorizationIsOneLineWithTheServersReasonAndExitsWithOne) {
         expect_exit(app.process(), 1, c.what);
         std::string const out = app.output();
         expect_one_clear_line(out);
-        EXPECT_NE(out.find("display \"" + x.display() + "\" refused the connection: "), std::string::npos)
+        EXPECT_EQ(
+            out.rfind("tplot: cannot connect to X11 display \"" + x.display() + "\": it refused the connection: ", 0),
+            0u)
             << c.what << ": " << out;
         EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
     }

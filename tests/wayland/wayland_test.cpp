@@ -355,7 +355,7 @@ TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) 
     EXPECT_EQ(WEXITSTATUS(*status), 1);
     std::string const out = read_log(log);
     expect_one_clear_line(out);
-    EXPECT_NE(out.find("did not answer within 5 seconds"), std::string::npos) << out;
+    EXPECT_NE(out.find("did not answer in time: nothing came within 5 seconds"), std::string::npos) << out;
     std::remove(log.c_str());
 }
 

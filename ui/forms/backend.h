@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "ui/gfx/bitmap.h"
@@ -19,15 +20,40 @@
 
 namespace forms {
 
+// The display a fatal error concerns: its window system and the name the session gives it
+// (DISPLAY's ":1", WAYLAND_DISPLAY's "wayland-0"; none for the Windows desktop and the page).
+struct Display {
+    enum class System { X11, Wayland, Windows, Web };
+    System system = System::X11;
+    std::string name;
+};
+
 // The window system cannot be used at all (no display, display lost): the program ends.
+// Carries what went wrong, the display and the system's reason in its own words; what()
+// is the user's line, composed above the seam once per kind (ui/forms/words.cpp).
 struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        NoDisplay,        // the session names none
+        Unreachable,      // it refused the connection, or nothing answered at its name
+        Malformed,        // it sent something that cannot be read
+        CannotShow,       // it lacks what a window needs (a protocol, a visual)
+        NoAnswer,         // it did not answer in time
+        Lost,             // the connection was lost
+        RequestRefused,   // it refused one of our requests
+        WindowDestroyed,  // another program destroyed our window
+        SystemCall,       // a call into the system failed
+    };
+    FatalError(Kind kind, Display display, std::string reason);
+    Kind kind;
+    Display display;
+    std::string reason;
 };
 
 // Nothing accepted the connection to the display named: nothing was shown yet, so another
 // window system may still be tried.
 struct Unreachable : FatalError {
-    using FatalError::FatalError;
+    Unreachable(Display display, std::string reason)
+        : FatalError(Kind::Unreachable, std::move(display), std::move(reason)) {}
 };
 
 // A failure that leaves the program running, as a value: which operation failed, and the

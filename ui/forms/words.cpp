@@ -2,6 +2,7 @@
 #include "ui/forms/words.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace forms {
 
@@ -16,6 +17,42 @@ std::string describe(const Failure& failure) {
     }
     return failure.reason;
 }
+
+std::string describe(const Display& display) {
+    std::string quoted = "display \"" + display.name + "\"";
+    switch (display.system) {
+    case Display::System::X11: return "X11 " + quoted;
+    case Display::System::Wayland: return "Wayland " + quoted;
+    case Display::System::Windows: return "the Windows desktop";
+    case Display::System::Web: return "the page";
+    }
+    return quoted;
+}
+
+std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason) {
+    using Kind = FatalError::Kind;
+    std::string const d = describe(display);
+    std::string head;
+    switch (kind) {
+    case Kind::NoDisplay: head = "no display"; break;
+    case Kind::Unreachable: head = "cannot connect to " + d; break;
+    case Kind::Malformed: head = d + " sent something malformed"; break;
+    case Kind::CannotShow: head = d + " cannot show a window"; break;
+    case Kind::NoAnswer: head = d + " did not answer in time"; break;
+    case Kind::Lost: head = "lost the connection to " + d; break;
+    case Kind::RequestRefused: head = d + " refused a request"; break;
+    case Kind::WindowDestroyed: head = "the window on " + d + " was destroyed by another program"; break;
+    case Kind::SystemCall: head = "a system call failed on " + d; break;
+    }
+    return reason.empty() ? head : head + ": " + reason;
+}
+
+// Here rather than beside its declaration: what() is the user's line, and the words live here.
+FatalError::FatalError(Kind kind, Display display, std::string reason)
+    : std::runtime_error(describe(kind, display, reason)),
+      kind(kind),
+      display(std::move(display)),
+      reason(std::move(reason)) {}
 
 void say(std::string_view text) {
     std::string const line = std::string(program_name()) + ": " + std::string(text) + "\n";

@@ -17,6 +17,13 @@ std::string_view program_name();
 // failed: <reason>".
 std::string describe(const Failure& failure);
 
+// The display as the user reads it: X11 display ":1", Wayland display "wayland-0".
+std::string describe(const Display& display);
+
+// The words of a fatal error, one phrasing per kind, followed by ": <reason>" where the
+// system gave one: "lost the connection to X11 display \":1\": <reason>". FatalError's what().
+std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason);
+
 // Writes "<program>: <text>" as one line on stderr, flushed at once.
 void say(std::string_view text);
 

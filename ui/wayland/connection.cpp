@@ -47,7 +47,7 @@ Connection::Connection() : m_name(display_name()) {
     m_display = wl_display_connect(nullptr);
     if (m_display == nullptr) {
         std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
-        throw Unreachable("cannot connect to Wayland display \"" + m_name + "\": " + why);
+        throw Unreachable(display(), why);
     }
 }
 
@@ -79,8 +79,8 @@ void Connection::await(const std::function<bool()>& done) {
 }
 
 void Connection::unanswered() const {
-    throw FatalError("Wayland display \"" + m_name + "\" did not answer within " +
-                     std::to_string(start_patience.count()) + " seconds");
+    throw FatalError(FatalError::Kind::NoAnswer, display(),
+                     "nothing came within " + std::to_string(start_patience.count()) + " seconds");
 }
 
 void Connection::flush() {
@@ -134,11 +134,12 @@ void Connection::lost(int error) {
         wl_interface const* interface = nullptr;
         std::uint32_t id = 0;
         std::uint32_t const code = wl_display_get_protocol_error(m_display, &interface, &id);
-        throw FatalError("Wayland display \"" + m_name + "\" closed the connection: protocol error " +
-                         std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
+        throw FatalError(
+            FatalError::Kind::RequestRefused, display(),
+            "protocol error " + std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
     }
-    throw FatalError("lost the connection to Wayland display \"" + m_name +
-                     "\": the compositor closed it or went away (" + std::strerror(e != 0 ? e : EPIPE) + ")");
+    throw FatalError(FatalError::Kind::Lost, display(),
+                     std::string("the compositor closed it or went away (") + std::strerror(e != 0 ? e : EPIPE) + ")");
 }
 
 }  // namespace forms::wayland

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/forms/backend.h"
+
 namespace forms::wayland {
 
 class Connection {
@@ -22,6 +24,8 @@ public:
 
     [[nodiscard]] wl_display* get() const { return m_display; }
     [[nodiscard]] const std::string& name() const { return m_name; }
+    // This display, for the words of a fatal error.
+    [[nodiscard]] Display display() const { return {Display::System::Wayland, m_name}; }
     // A stop (SIGTERM, SIGINT) arrived while waiting.
     [[nodiscard]] bool stopped() const { return m_stop; }
 

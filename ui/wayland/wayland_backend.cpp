@@ -41,7 +41,7 @@ public:
         m_wl.dispatched = [this] {
             if (m_decor != nullptr)
                 if (std::string const e = m_decor->take_error(); !e.empty())
-                    throw FatalError("decorating the window failed: " + e);
+                    throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "libdecor: " + e);
         };
         // A constructor that throws runs no destructor: what was made so far goes here.
         try {
@@ -101,7 +101,7 @@ public:
             if (!have)
                 missing += (missing.empty() ? "" : ", ") + std::string(what);
         if (!missing.empty())
-            throw FatalError("Wayland display \"" + m_wl.name() + "\" cannot show a window: it offers no " + missing);
+            throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "it offers no " + missing);
         m_wl.start_roundtrip();
         m_buffers.emplace(m_shm);
         m_cursor.emplace(m_compositor, m_shm);

@@ -56,6 +56,11 @@ std::string last_error() {
     return out;
 }
 
+// A call into the system that failed, with its name and the system's words.
+FatalError system_call_failed(const char* call) {
+    return {FatalError::Kind::SystemCall, {Display::System::Windows, ""}, std::string(call) + ": " + last_error()};
+}
+
 // The DPI of the monitor the window is on, where the system says it per window (Windows 10
 // from 1607, Wine); before that, the system's, the same for every monitor. Looked up, not
 // imported, so that the program still starts where the call does not exist.
@@ -104,7 +109,7 @@ public:
                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         m_class = RegisterClassExW(&wc);
         if (m_class == 0)
-            throw FatalError("registering the window class failed: " + last_error());
+            throw system_call_failed("RegisterClassExW");
     }
 
     ~Win32Backend() override {
@@ -129,7 +134,7 @@ public:
                                    window.top, window.width, window.height, nullptr, nullptr, m_instance, this);
         rethrow();
         if (m_window == nullptr)
-            throw FatalError("creating the window failed: " + last_error());
+            throw system_call_failed("CreateWindowExW");
         // The design is at 96 DPI: on a scaled monitor its bounds, place included, take the
         // monitor's scale, so that the window keeps its designed size and place on the screen
         // (the place as the system itself would scale it for a program that is not DPI aware).
@@ -162,7 +167,7 @@ public:
         for (;;) {
             BOOL const got = GetMessageW(&msg, nullptr, 0, 0);
             if (got == -1)
-                throw FatalError("waiting for messages failed: " + last_error());
+                throw system_call_failed("GetMessageW");
             if (got == 0)
                 break;  // WM_QUIT, posted when the window closed
             // Keys become characters: Alt+Space becomes the WM_SYSCHAR that opens the

@@ -16,6 +16,8 @@
 
 namespace x11 {
 
+using Kind = forms::FatalError::Kind;
+
 namespace {
 
 // libxcb writes a refusing server's reason straight to descriptor 2, without a newline,
@@ -73,10 +75,6 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-std::string quoted(const std::string& name) {
-    return "display \"" + name + "\"";
-}
-
 const char* error_name(int code) {
     static const char* const names[] = {"Success",   "BadRequest", "BadValue",         "BadWindow", "BadPixmap",
                                         "BadAtom",   "BadCursor",  "BadFont",          "BadMatch",  "BadDrawable",
@@ -124,10 +122,10 @@ bool setup_fits(const xcb_setup_t& setup) {
 }
 
 Connection::Connection() {
-    char const* const display = std::getenv("DISPLAY");
-    m_name = display != nullptr ? display : "";
+    char const* const named = std::getenv("DISPLAY");
+    m_name = named != nullptr ? named : "";
     if (m_name.empty())
-        throw forms::FatalError("no display: DISPLAY is not set");
+        throw forms::FatalError(Kind::NoDisplay, display(), "DISPLAY is not set");
     // First: a stop while the server has not answered yet ends the program too (by the
     // deadline, since libxcb's connect cannot be interrupted).
     unix_stop::install();
@@ -139,22 +137,19 @@ Connection::Connection() {
     if (error != 0) {
         xcb_disconnect(m_c);
         m_c = nullptr;
-        std::string const display = quoted(m_name);
         if (!said.empty())
-            throw forms::FatalError(display + " refused the connection: " + said);
+            throw forms::Unreachable(display(), "it refused the connection: " + said);
         switch (error) {
-        case XCB_CONN_CLOSED_PARSE_ERR: throw forms::FatalError(display + " is not a display name that can be used");
         case XCB_CONN_CLOSED_INVALID_SCREEN:
-            throw forms::FatalError(display + " has no screen " + std::to_string(screen));
-        case XCB_CONN_ERROR:
-            throw forms::FatalError("connecting to " + display + " failed: no X server accepted the connection");
-        default: throw forms::FatalError("connecting to " + display + " failed: " + broken_because(error));
+            throw forms::Unreachable(display(), "it has no screen " + std::to_string(screen));
+        case XCB_CONN_ERROR: throw forms::Unreachable(display(), "no X server accepted the connection");
+        default: throw forms::Unreachable(display(), broken_because(error));
         }
     }
     if (!setup_fits(*xcb_get_setup(m_c))) {
         xcb_disconnect(m_c);
         m_c = nullptr;
-        throw forms::FatalError(quoted(m_name) + " sent a malformed connection set-up: its counts overrun its length");
+        throw forms::FatalError(Kind::Malformed, display(), "a connection set-up whose counts overrun its length");
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
     for (int i = 0; i < screen && it.rem > 0; ++i)
@@ -162,7 +157,7 @@ Connection::Connection() {
     if (it.rem == 0) {
         xcb_disconnect(m_c);
         m_c = nullptr;
-        throw forms::FatalError(quoted(m_name) + " has no screen " + std::to_string(screen));
+        throw forms::Unreachable(display(), "it has no screen " + std::to_string(screen));
     }
     m_screen = it.data;
 }
@@ -188,13 +183,13 @@ void Connection::check() const {
 }
 
 void Connection::lost() const {
-    throw forms::FatalError("lost the connection to " + quoted(m_name) + ": " +
-                            broken_because(xcb_connection_has_error(m_c)));
+    throw forms::FatalError(Kind::Lost, display(), broken_because(xcb_connection_has_error(m_c)));
 }
 
 void Connection::refused(const xcb_generic_error_t& e) const {
-    throw forms::FatalError(quoted(m_name) + " refused a request (" + error_name(e.error_code) + ", request " +
-                            std::to_string(e.major_code) + "." + std::to_string(e.minor_code) + ")");
+    throw forms::FatalError(Kind::RequestRefused, display(),
+                            std::string(error_name(e.error_code)) + ", request " + std::to_string(e.major_code) + "." +
+                                std::to_string(e.minor_code));
 }
 
 EventPtr Connection::next(bool block) {

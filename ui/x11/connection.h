@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/forms/backend.h"
+
 namespace x11 {
 
 struct FreeDeleter {
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] const xcb_setup_t& setup() const { return *xcb_get_setup(m_c); }
     [[nodiscard]] xcb_screen_t& screen() const { return *m_screen; }
     [[nodiscard]] const std::string& name() const { return m_name; }
+    // This display, for the words of a fatal error.
+    [[nodiscard]] forms::Display display() const { return {forms::Display::System::X11, m_name}; }
     // Whether the server is reached through a local socket, which can pass descriptors.
     [[nodiscard]] bool local() const;
 

@@ -26,9 +26,9 @@ ScreenVisual root_visual(const Connection& connection) {
             }
         }
     }
-    std::string const display = "display \"" + connection.name() + "\"";
     if (visual == nullptr)
-        throw forms::FatalError(display + " does not describe its screen's visual");
+        throw forms::FatalError(forms::FatalError::Kind::Malformed, connection.display(),
+                                "a connection set-up that does not describe its screen's visual");
     out.visual_class = visual->_class;
     bool const masked =
         out.visual_class == XCB_VISUAL_CLASS_TRUE_COLOR || out.visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
@@ -46,8 +46,8 @@ ScreenVisual root_visual(const Connection& connection) {
     }
     int const bpp = f.bits_per_pixel;
     if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        throw forms::FatalError(display + " stores " + std::to_string(bpp) +
-                                " bits per pixel, which tplot cannot draw");
+        throw forms::FatalError(forms::FatalError::Kind::CannotShow, connection.display(),
+                                "it stores " + std::to_string(bpp) + " bits per pixel");
     return out;
 }
 

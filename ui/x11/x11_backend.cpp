@@ -264,7 +264,7 @@ bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
     case XCB_DESTROY_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
         if (x.window == m_window)
-            throw FatalError("the window on display \"" + m_x.name() + "\" was destroyed by another program");
+            throw FatalError(FatalError::Kind::WindowDestroyed, m_x.display(), "");
         return true;
     }
     default: return true;

@@ -1,0 +1,101 @@
+// The words of a fatal error: one phrasing per kind, said as one line that starts with the
+// program's name and names the display and the system's reason.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ui/forms/backend.h"
+#include "ui/forms/words.h"
+
+namespace {
+
+using forms::Display;
+using forms::FatalError;
+using Kind = FatalError::Kind;
+
+TEST(Words, EachDisplayIsDescribedOnce) {
+    struct Case {
+        Display display;
+        const char* says;
+    };
+    Case const cases[] = {
+        {{Display::System::X11, ":1"}, "X11 display \":1\""},
+        {{Display::System::Wayland, "wayland-0"}, "Wayland display \"wayland-0\""},
+        {{Display::System::Windows, ""}, "the Windows desktop"},
+        {{Display::System::Web, ""}, "the page"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::describe(c.display), c.says);
+}
+
+TEST(Words, EachFatalErrorIsOneLineNamingTheProgramTheDisplayAndTheReason) {
+    Display const x{Display::System::X11, ":7"};
+    Display const w{Display::System::Wayland, "wayland-3"};
+    Display const windows{Display::System::Windows, ""};
+    struct Case {
+        Kind kind;
+        Display display;
+        const char* reason;
+        const char* says;  // after "<program>: "
+    };
+    Case const cases[] = {
+        {Kind::NoDisplay, x, "DISPLAY is not set", "no display: DISPLAY is not set"},
+        {Kind::Unreachable, x, "no X server accepted the connection",
+         "cannot connect to X11 display \":7\": no X server accepted the connection"},
+        {Kind::Unreachable, w, "No such file or directory",
+         "cannot connect to Wayland display \"wayland-3\": No such file or directory"},
+        {Kind::Malformed, x, "a set-up too short", "X11 display \":7\" sent something malformed: a set-up too short"},
+        {Kind::CannotShow, w, "it offers no wl_shm",
+         "Wayland display \"wayland-3\" cannot show a window: it offers no wl_shm"},
+        {Kind::NoAnswer, w, "nothing came within 5 seconds",
+         "Wayland display \"wayland-3\" did not answer in time: nothing came within 5 seconds"},
+        {Kind::Lost, x, "the X server went away", "lost the connection to X11 display \":7\": the X server went away"},
+        {Kind::Lost, w, "Broken pipe", "lost the connection to Wayland display \"wayland-3\": Broken pipe"},
+        {Kind::RequestRefused, x, "BadValue, request 1.0",
+         "X11 display \":7\" refused a request: BadValue, request 1.0"},
+        {Kind::WindowDestroyed, x, "DestroyNotify",
+         "the window on X11 display \":7\" was destroyed by another program: DestroyNotify"},
+        {Kind::SystemCall, windows, "GetMessageW: Access is denied",
+         "a system call failed on the Windows desktop: GetMessageW: Access is denied"},
+    };
+    std::set<std::string> heads;
+    for (auto const& c : cases) {
+        FatalError const e(c.kind, c.display, c.reason);
+        std::string const what = e.what();
+        EXPECT_EQ(what, c.says);
+        EXPECT_EQ(what, forms::describe(c.kind, c.display, c.reason));
+        EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        if (c.kind != Kind::NoDisplay) {
+            EXPECT_NE(what.find(forms::describe(c.display)), std::string::npos) << what;
+        }
+        heads.insert(what.substr(0, what.size() - std::string(c.reason).size()));
+
+        ::testing::internal::CaptureStderr();
+        forms::say(e.what());
+        std::string const line = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(line, std::string(forms::program_name()) + ": " + c.says + "\n");
+    }
+    // One phrasing per kind and display: no two cases share their words before the reason.
+    EXPECT_EQ(heads.size(), std::size(cases));
+}
+
+// Where the system gives no reason the line ends with the kind's words, not a dangling colon.
+TEST(Words, AFatalErrorWithoutAReasonEndsWithItsKindsWords) {
+    FatalError const e(Kind::WindowDestroyed, {Display::System::X11, ":0"}, "");
+    EXPECT_STREQ(e.what(), "the window on X11 display \":0\" was destroyed by another program");
+}
+
+// The fallback from Wayland to X11 catches this type; it is a fatal error of the kind.
+TEST(Words, UnreachableIsAFatalErrorOfItsKind) {
+    try {
+        throw forms::Unreachable({Display::System::Wayland, "gone"}, "Connection refused");
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.kind, Kind::Unreachable);
+        EXPECT_EQ(e.display.name, "gone");
+        EXPECT_EQ(e.reason, "Connection refused");
+        EXPECT_STREQ(e.what(), "cannot connect to Wayland display \"gone\": Connection refused");
+    }
+}
+
+}  // namespace

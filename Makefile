@@ -1,7 +1,8 @@
 # A thin layer over CMake presets. `make run` builds and starts tplot; `make test` builds
 # and runs the Linux build's tests. Each target first installs the Debian packages it uses.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
-        screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch
+        screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch \
+        test-options
 
 all: build
 
@@ -109,6 +110,12 @@ bench: setup-bench web
 
 bench-doc:
 	bash bench/report.sh doc build/bench/performance.md docs/performance.md
+
+# Each window system's build option off (TPLOT_WAYLAND=OFF, TPLOT_X11=OFF), in build/options-*:
+# configured with none of that system's pkg-config files in reach, tplot linking none of its
+# libraries, the unit and headless tests passing.
+test-options: setup-test
+	bash tests/options/run.sh
 
 # The Debian package, built by dpkg-buildpackage with its build dependencies installed first:
 # tplot_<version>_<arch>.deb with its .buildinfo and .changes, in build/deb.

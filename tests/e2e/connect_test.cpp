@@ -256,7 +256,8 @@ TEST(Connect, FourFreeDescriptorsAreEnoughToConnectAndDraw) {
 // X server named beside them: the window opens on X11, and one line says why.
 TEST(Connect, AStaleWaylandDisplayGivesWayToX11WithOneLine) {
     XServer x;
-    Tplot app(x, Streams::Captured, "", "", {"WAYLAND_DISPLAY=tplot-gone", "XDG_RUNTIME_DIR=" + ::testing::TempDir()});
+    PrivateDir const runtime("gone");
+    Tplot app(x, Streams::Captured, "", "", {"WAYLAND_DISPLAY=tplot-gone", "XDG_RUNTIME_DIR=" + runtime.path()});
     EXPECT_EQ(app.click().at(26, 490), blue) << app.output();
     std::string const out = app.output();
     expect_one_clear_line(out);

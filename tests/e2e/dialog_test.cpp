@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -109,9 +109,9 @@ TEST(Dialog, DestroyedByAnotherProgramItIsGoneAndTheProgramGoesOn) {
 TEST(Dialog, NeedsNoFontOfTheServers) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    std::string const empty = testing::TempDir() + "tplot-no-fonts";
-    std::string const mkdir = "mkdir -p '" + empty + "' && printf '0\\n' > '" + empty + "/fonts.dir'";
-    ASSERT_EQ(std::system(mkdir.c_str()), 0);
+    PrivateDir const fonts("no-fonts");
+    std::string const& empty = fonts.path();
+    std::ofstream(empty + "/fonts.dir") << "0\n";
     XServer x("2400x1800x24", {"-fp", empty});
     Boxed b(x);
     ASSERT_NE(b.box, 0u);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,12 +59,44 @@ std::vector<std::uint32_t> cardinals(Display* d, Window w, const char* name, lon
 
 }  // namespace
 
+namespace {
+
+// The lock files this process holds, removed when it ends.
+struct Claims {
+    std::vector<std::string> locks;
+    ~Claims() {
+        for (auto const& l : locks)
+            ::unlink(l.c_str());
+    }
+};
+
+// Takes display `num` as an X server does: a lock file holding our PID, linked into place
+// whole (link fails where one exists), so neither a server nor another test takes it.
+bool claim(Claims& claims, const std::string& num) {
+    std::string const lock = "/tmp/.X" + num + "-lock";
+    std::string const written = "/tmp/.tX" + num + "-" + std::to_string(::getpid()) + "-lock";
+    int const fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (fd < 0)
+        return false;
+    char pid[16];
+    int const n = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
+    bool const whole = ::write(fd, pid, static_cast<std::size_t>(n)) == n;
+    ::close(fd);
+    bool const taken = whole && ::link(written.c_str(), lock.c_str()) == 0;
+    ::unlink(written.c_str());
+    if (taken)
+        claims.locks.push_back(lock);
+    return taken;
+}
+
+}  // namespace
+
 std::string unserved_display() {
+    static Claims claims;
     for (int n = 2000;; ++n) {
         struct stat st {};
         std::string const num = std::to_string(n);
-        if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 &&
-            ::stat(("/tmp/.X" + num + "-lock").c_str(), &st) != 0)
+        if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 && claim(claims, num))
             return ":" + num;
     }
 }

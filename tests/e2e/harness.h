@@ -270,7 +270,8 @@ private:
     WindowId m_window = 0;
 };
 
-// A display name, ":N", whose number no X server serves and no lock file claims.
+// A display name, ":N", whose number no X server serves, claimed by a lock file as servers
+// claim theirs, so that no server or other test takes it until this process ends.
 std::string unserved_display();
 
 // The environment of the test, for a child that should see it.
@@ -283,5 +284,18 @@ std::string read_file(const std::string& path);
 std::string private_dir(const std::string& what);
 // A path under TMPDIR (or /tmp) named for `what` that no other call of this process returns.
 std::string unique_path(const std::string& what);
+
+// A private_dir that goes, with all it holds, when this object goes.
+class PrivateDir {
+public:
+    explicit PrivateDir(const std::string& what) : m_path(private_dir(what)) {}
+    ~PrivateDir();
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+    [[nodiscard]] const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 }  // namespace e2e

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,6 +53,11 @@ std::string private_dir(const std::string& what) {
 std::string unique_path(const std::string& what) {
     static std::atomic<int> n{0};
     return temp_dir() + "/tplot-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + "-" + what;
+}
+
+PrivateDir::~PrivateDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 Image Image::crop(int w, int h) const {

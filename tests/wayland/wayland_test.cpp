@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -195,8 +194,8 @@ TEST(Wayland, AnOfferedTitleBarAnsweredClientSideIsDrawnByLibdecor) {
 TEST(Wayland, WithoutLibdecorsPluginOneLineOfOursSaysSoAndTheWindowStillWorks) {
     XServer x;
     Weston weston(x);
-    std::string const empty = ::testing::TempDir() + "tplot-no-plugins";
-    std::filesystem::create_directories(empty);
+    PrivateDir const dir("no-plugins");
+    std::string const& empty = dir.path();
     WaylandTplot app(weston, {"LIBDECOR_PLUGIN_DIR=" + empty});
     std::string const out = app.output();
     expect_one_clear_line(out);
@@ -270,19 +269,21 @@ TEST(Wayland, SigtermOrSigintEndsItWithZeroWithinASecond) {
 
 TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
     auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
+    // An empty runtime directory of the test's own: no compositor's socket can be in it.
+    PrivateDir const runtime("no-compositor");
     struct Case {
         const char* what;
         std::vector<std::string> extra;
     };
     Case const cases[] = {
-        {"a socket nobody serves", {"WAYLAND_DISPLAY=no-such-compositor", "XDG_RUNTIME_DIR=" + ::testing::TempDir()}},
+        {"a socket nobody serves", {"WAYLAND_DISPLAY=no-such-compositor", "XDG_RUNTIME_DIR=" + runtime.path()}},
         {"no runtime directory", {"WAYLAND_DISPLAY=wayland-0"}},
-        {"forced, with nothing named", {"TPLOT_BACKEND=wayland", "XDG_RUNTIME_DIR=" + ::testing::TempDir()}},
+        {"forced, with nothing named", {"TPLOT_BACKEND=wayland", "XDG_RUNTIME_DIR=" + runtime.path()}},
     };
     for (auto const& c : cases) {
         auto env = base;
         env.insert(env.end(), c.extra.begin(), c.extra.end());
-        std::string const log = ::testing::TempDir() + "tplot-no-compositor.log";
+        std::string const log = unique_path("no-compositor.log");
         Process app({TPLOT_EXE}, env, log);
         expect_exit(app, 1, c.what);
         std::ifstream f(log);
@@ -300,9 +301,8 @@ namespace {
 // A compositor's socket that takes connections and never answers: listening, never accepting.
 class SilentCompositor {
 public:
-    SilentCompositor() : m_dir(::testing::TempDir()), m_name("tplot-silent-" + std::to_string(::getpid())) {
-        std::string const path = m_dir + "/" + m_name;
-        ::unlink(path.c_str());
+    SilentCompositor() {
+        std::string const path = m_dir.path() + "/" + m_name;
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
@@ -310,17 +310,14 @@ public:
         if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_fd, 4) != 0)
             throw std::runtime_error("cannot listen at " + path);
     }
-    ~SilentCompositor() {
-        ::close(m_fd);
-        ::unlink((m_dir + "/" + m_name).c_str());
-    }
+    ~SilentCompositor() { ::close(m_fd); }
     SilentCompositor(const SilentCompositor&) = delete;
     SilentCompositor& operator=(const SilentCompositor&) = delete;
 
     [[nodiscard]] std::vector<std::string> client_environment() const {
         auto env = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
         env.push_back("WAYLAND_DISPLAY=" + m_name);
-        env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+        env.push_back("XDG_RUNTIME_DIR=" + m_dir.path());
         return env;
     }
     // A client has connected and waits for the answer that never comes.
@@ -330,8 +327,8 @@ public:
     }
 
 private:
-    std::string m_dir;
-    std::string m_name;
+    PrivateDir m_dir{"silent"};
+    std::string m_name = "wayland-silent";
     int m_fd = -1;
 };
 
@@ -346,8 +343,7 @@ std::string read_log(const std::string& path) {
 
 TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) {
     SilentCompositor compositor;
-    // Named by the test's process: other test runs on this machine use the same folder.
-    std::string const log = ::testing::TempDir() + "tplot-silent-" + std::to_string(::getpid()) + ".log";
+    std::string const log = unique_path("silent.log");
     Process app({TPLOT_EXE}, compositor.client_environment(), log);
     auto const status = app.wait_exit(7s);
     ASSERT_TRUE(status.has_value()) << "still waiting for the compositor after 7 s";
@@ -362,7 +358,7 @@ TEST(Wayland, ACompositorThatNeverAnswersEndsStartUpWithinFiveSecondsInOneLine) 
 // At once: by its own loop, not by the one-second deadline that follows a stop.
 TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
     SilentCompositor compositor;
-    std::string const log = ::testing::TempDir() + "tplot-silent-stop-" + std::to_string(::getpid()) + ".log";
+    std::string const log = unique_path("silent-stop.log");
     Process app({TPLOT_EXE}, compositor.client_environment(), log);
     ASSERT_TRUE(wait_until([&] { return compositor.connected(); }));
     ::kill(app.pid(), SIGTERM);

@@ -186,7 +186,7 @@ std::optional<std::string> private_meminfo_refused(const std::string& meminfo) {
 }
 
 TEST(WineMemory, ABitmapLargerThanTheFreeMemoryIsReportedInABoxAndALaterOneThatFitsDraws) {
-    std::string const meminfo = ::testing::TempDir() + "tplot-wine-meminfo";
+    std::string const meminfo = unique_path("wine-meminfo");
     {
         std::ofstream f(meminfo);
         f << "MemTotal:        2048 kB\nMemFree:         1024 kB\nMemAvailable:    1024 kB\n"

@@ -438,6 +438,11 @@ void XServer::press_key(WindowId w, const char* keysym_name) {
     XSync(d, False);
 }
 
+void XServer::focus(WindowId w) {
+    XSetInputFocus(display_of(m_dpy), w, RevertToPointerRoot, CurrentTime);
+    XSync(display_of(m_dpy), False);
+}
+
 void XServer::resize(WindowId w, int width, int height) {
     XResizeWindow(display_of(m_dpy), w, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(display_of(m_dpy));

@@ -182,7 +182,10 @@ public:
     void drag(WindowId w, int x0, int y0, int x1, int y1);
     // The pointer to (x, y) on the screen, nothing pressed.
     void move_pointer(int x, int y);
+    // Gives the window the keyboard focus, moved to it first.
     void press_key(WindowId w, const char* keysym_name);
+    // Gives the window the keyboard focus for good: the pointer's moves no longer move it.
+    void focus(WindowId w);
     void resize(WindowId w, int width, int height);
     // Makes the server keep a window's contents when it shrinks (north-west bit gravity), so
     // that shrinking it sends its program no expose event, only the new size.

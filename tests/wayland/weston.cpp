@@ -126,6 +126,10 @@ Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_clie
         std::filesystem::remove_all(m_dir);
         fail("weston did not start; its log:\n" + log);
     }
+    // The X focus on weston's window before any client: moved later (a key pressed, the pointer
+    // leaving under PointerRoot), weston takes the keyboard from its window and at times does
+    // not give it back, so a key would reach no window.
+    m_x.focus(m_window);
 }
 
 Weston::~Weston() {

@@ -112,10 +112,12 @@ BOOL CALLBACK find_icon(HWND child, LPARAM p) {
     return s->found ? FALSE : TRUE;
 }
 
-// The system's message box titled "tplot", once it shows; null if none comes.
+// The system's message box titled "tplot", once it shows; null if none comes. Shows means
+// visible: the system makes it so only once its controls (the icon among them) are made, and
+// FindWindow finds it earlier.
 HWND await_box() {
     HWND box = nullptr;
-    wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr; });
+    wait_for([&] { return (box = FindWindowW(L"#32770", L"tplot")) != nullptr && IsWindowVisible(box) != 0; });
     return box;
 }
 

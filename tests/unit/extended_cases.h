@@ -21,6 +21,16 @@ inline void PrintTo(const Extended& e, std::ostream* os) {
 
 namespace cases {
 
+// The operation a case names ('+', '-', '*', anything else '/') applied to its operands.
+inline plot::Extended apply(char op, const plot::Extended& a, const plot::Extended& b) {
+    switch (op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+    }
+}
+
 // An Extended by its fields: (-1)^negative * mantissa * 2^(exponent - 63); mantissa 0 is zero.
 struct Bits {
     bool negative;

@@ -83,15 +83,6 @@ Extended mpfr_tan(const Extended& x) {
     return extended_of(r);
 }
 
-Extended apply(char op, const Extended& a, const Extended& b) {
-    switch (op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    default: return a / b;
-    }
-}
-
 // The design's arithmetic in MPFR: every step at 64 bits, ties to even, T's argument and
 // result and px at 53. Written from the design's steps, not from formulas.h.
 class Design {
@@ -218,7 +209,8 @@ TEST(ExtendedMpfr, ArithmeticIsRoundedCorrectlyOnADenseSet) {
         Extended const b = random(a.exponent() - static_cast<int>(rng() % 141) + 70);
         for (char const op : {'+', '-', '*', '/'}) {
             Extended const want = mpfr_apply(op, a, b);
-            ASSERT_EQ(apply(op, a, b), want) << bits_of(a) << " " << op << " " << bits_of(b) << " is " << bits_of(want);
+            ASSERT_EQ(cases::apply(op, a, b), want)
+                << bits_of(a) << " " << op << " " << bits_of(b) << " is " << bits_of(want);
         }
         // To double, ties to even.
         Mp ma(a);

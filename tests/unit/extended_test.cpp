@@ -32,15 +32,6 @@ long double native_curve_value(std::int32_t i, std::int32_t last, std::int32_t h
     return plot::curve_value<long double>(static_cast<double>(plot::column_x<long double>(i, last)), height);
 }
 
-Extended apply(char op, const Extended& a, const Extended& b) {
-    switch (op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    default: return a / b;
-    }
-}
-
 // Extended values over a wide range, many with few mantissa bits, where ties are common.
 Extended random_extended(std::mt19937_64& rng, int exponents) {
     std::uint64_t m = rng() | cases::one;
@@ -54,7 +45,7 @@ Extended random_extended(std::mt19937_64& rng, int exponents) {
 
 TEST(Extended, ConstructedCasesRoundAsMpfrSays) {
     for (auto const& c : cases::arithmetic)
-        EXPECT_EQ(apply(c.op, cases::extended(c.a), cases::extended(c.b)), cases::extended(c.result)) << c.what;
+        EXPECT_EQ(cases::apply(c.op, cases::extended(c.a), cases::extended(c.b)), cases::extended(c.result)) << c.what;
 }
 
 TEST(Extended, ConversionsAreExactOrRoundedToEven) {
@@ -124,7 +115,7 @@ TEST(Extended, AgreesWithX87Arithmetic) {
                 long double const na = native(a);
                 long double const nb = native(b);
                 long double const want = op == '+' ? na + nb : op == '-' ? na - nb : op == '*' ? na * nb : na / nb;
-                ASSERT_EQ(native(apply(op, a, b)), want) << na << " " << op << " " << nb;
+                ASSERT_EQ(native(cases::apply(op, a, b)), want) << na << " " << op << " " << nb;
             }
         }
     }

@@ -70,14 +70,14 @@ GuardPairs guard_pairs(int width, int height, int pairs) {
     return out;
 }
 
-// A part of the drawing on its own: the curve's row for every column, without painting.
+// A part of the drawing on its own: the curve's rows for every column, without painting.
 void BM_Rows(benchmark::State& state) {
     Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    int sum = 0;
+    std::vector<int> rows(static_cast<std::size_t>(xmax));
     while (state.KeepRunning()) {
-        for (std::int32_t i = 1; i <= xmax; ++i)
-            sum += curve_row(i, xmax, ymax);
-        benchmark::DoNotOptimize(sum);
+        curve_rows(1, xmax, ymax, rows);
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::ClobberMemory();
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace plot {
 
@@ -17,6 +18,10 @@ bool near_half(long double v, std::int32_t scale);
 // a click with and without it and the tests that show what the native value alone would give.
 extern bool exact_guard;
 
+// T(x) for 0 <= x <= 1.9, within 5e-15, in doubles alone: fast, for deciding the pixels that
+// are far from a half.
+double T_estimate(double x);
+
 }  // namespace plot
 
 // The rounding sites of a click, for pixel column i of 0 .. last (xmax) and dot pair j of
@@ -24,6 +29,9 @@ extern bool exact_guard;
 // arithmetic gives, ties to even.
 // The curve's row round((1 - T(x)) * ymax) for column i.
 int curve_row(std::int32_t i, std::int32_t last, std::int32_t height);
+// The same for columns first .. first + rows.size() - 1, one into each element of rows: what a
+// click draws, a block of columns at a time, each row as curve_row gives it.
+void curve_rows(std::int32_t first, std::int32_t last, std::int32_t height, std::span<int> rows);
 // Dot pair j's centre column round(px).
 int dot_column(std::int32_t j, std::int32_t count, std::int32_t last);
 // Dot pair j's red row round((1 - T(xj) / (j pi)) * ymax) and blue row round((1 - 1 / (j pi)) * ymax).

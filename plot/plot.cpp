@@ -3,6 +3,11 @@
 // precision gives, from the rounding sites of plot/pixels.h.
 #include "plot/plot.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "app/unit1.h"
 #include "plot/pixels.h"
 
@@ -23,10 +28,16 @@ void TForm1::tekenen(TObject* /*Sender*/) {  // NOLINT(readability-convert-membe
     wissen();
     TCanvas* const canvas = Form1->Image1->Canvas();
 
-    // The curve: one segment per pixel column, from the bottom-left corner.
+    // The curve: one segment per pixel column, from the bottom-left corner, its rows worked
+    // out a block of columns at a time.
     canvas->MoveTo(0, ymax);
-    for (std::int32_t i = 1; i <= xmax; ++i)
-        canvas->LineTo(i, curve_row(i, xmax, ymax));
+    std::array<int, 256> rows{};
+    for (std::int64_t i = 1; i <= xmax; i += std::ssize(rows)) {
+        auto const n = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(rows), xmax - i + 1));
+        curve_rows(static_cast<std::int32_t>(i), xmax, ymax, std::span(rows).first(n));
+        for (std::size_t k = 0; k < n; ++k)
+            canvas->LineTo(static_cast<int>(i + static_cast<std::int64_t>(k)), rows[k]);
+    }
 
     // The dots: red at T(xj) / (j pi), then blue at 1 / (j pi), in the curve's column for xj.
     for (std::int32_t j = 1; j <= npoints; ++j) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "plot/constants.h"
 #include "plot/pixels.h"
@@ -77,4 +78,50 @@ TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST(T, TheEstimateIsWithinItsBoundOfTEverywhereTheCurveAsksForIt) {
+    // The fast rows rest on this bound: a million points over the curve's whole range, with the
+    // steepest stretch next to pi/2, and the points on either side of the cut-off.
+    double worst = 0;
+    double worst_at = 0;
+    auto const look = [&](double x) {
+        double const e = std::fabs(plot::T_estimate(x) - T(x));
+        if (e > worst) {
+            worst = e;
+            worst_at = x;
+        }
+    };
+    constexpr int n = 1'000'000;
+    for (int k = 0; k <= n; ++k)
+        look(1.9 * k / n);
+    double below = 1.5707963267948966;
+    double above = below;
+    for (int k = 0; k < 1000; ++k) {
+        look(below);
+        look(above);
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 2.0);
+    }
+    look(std::numeric_limits<double>::denorm_min());
+    EXPECT_LT(worst, 5e-15) << "at x = " << worst_at;
+}
+
+TEST(T, CurveRowsInBlocksAreTheRowsOfEachColumn) {
+    // A click takes its rows in blocks: across a block's edge, from any first column, down to
+    // a single column, on degenerate images too, each is the exact row.
+    struct Case {
+        std::int32_t first, count, last, height;
+    };
+    for (Case const c : {Case{1, 861, 861, 719}, Case{1, 3839, 3839, 2159}, Case{200, 300, 3839, 2159},
+                         Case{255, 3, 861, 719}, Case{0, 2, 861, 719}, Case{860, 4, 861, 719}, Case{1, 16, 16, 0},
+                         Case{1, 33, 33, -1}, Case{1, 9, 9, INT32_MAX}, Case{-3, 5, 7, 100}}) {
+        std::vector<int> rows(static_cast<std::size_t>(c.count), -99);
+        curve_rows(c.first, c.last, c.height, rows);
+        for (std::int32_t k = 0; k < c.count; ++k) {
+            std::int32_t const i = c.first + k;
+            ASSERT_EQ(rows[static_cast<std::size_t>(k)], plot::exact::curve_row(i, c.last, c.height))
+                << "column " << i << " of " << c.last << ", ymax " << c.height;
+        }
+    }
 }

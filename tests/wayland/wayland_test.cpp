@@ -612,18 +612,18 @@ TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {
 
 namespace {
 
-// weston at output scale 2 ([output] scale=2), with its own title bar. (With libdecor's,
-// bookworm's libdecor, which takes no scale from its program, at times draws its frame at
-// the wrong scale over the content while the machine is busy: not tested here.)
-class WestonAtScale2 : public ::testing::Test {
+// weston at output scale 2 ([output] scale=2), with its own title bar or libdecor's.
+class WestonAtScale2 : public ::testing::TestWithParam<bool> {
 protected:
     XServer x;
-    Weston weston{x, true, 2};
+    Weston weston{x, GetParam(), 2};
 };
 
 }  // namespace
 
-TEST_F(WestonAtScale2, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
+INSTANTIATE_TEST_SUITE_P(Wayland, WestonAtScale2, ::testing::Bool(), decoration_name);
+
+TEST_P(WestonAtScale2, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDevicePixels) {
     WaylandTplot app{weston};
     Weston::View const v = app.view();
     EXPECT_EQ(v.width, 862);
@@ -641,10 +641,12 @@ TEST_F(WestonAtScale2, AtScale2TheWindowHasTheDesignedSizeAndClicksDrawInDeviceP
     ASSERT_EQ(app.resize(1000, 760).width, 2000);
     Image const larger = app.click(10, 10);
     EXPECT_EQ(mismatch(larger, predicted({{1724, 1440}, click_step, {2000, 1520}, click_step})), "") << app.output();
+    // libdecor draws its frame for the new size at the scale it learnt (the compositor's has none).
+    EXPECT_EQ(weston.decoration_scale(app.process().pid()), GetParam() ? 0 : 2);
     EXPECT_EQ(app.output(), "");
 }
 
-TEST_F(WestonAtScale2, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
+TEST_P(WestonAtScale2, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
     // weston magnifies a buffer of scale 1 with a bilinear filter, so the buffer itself is
     // not read here (the sway and X11 tests read it): the exact scale-2 picture has the
     // plot's four colours, a magnified one blends them.

@@ -194,6 +194,19 @@ std::optional<std::chrono::steady_clock::time_point> Weston::first_shown(pid_t p
     return at;
 }
 
+int Weston::decoration_scale(pid_t pid) {
+    std::istringstream in(read_file(m_report));
+    std::string line;
+    int scale = 0;
+    while (std::getline(in, line)) {
+        int p = 0;
+        int s = 0;
+        if (std::sscanf(line.c_str(), "decoration %d %d", &p, &s) == 2 && p == pid)
+            scale = s;
+    }
+    return scale;
+}
+
 int Weston::moves_shown() {
     std::istringstream in(read_file(m_report));
     std::string line;
@@ -233,19 +246,26 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
     // Shown, then moved where the tests expect it, and painted whole in a frame after the
     // move: before, the output may still show the window where the shell first put it.
     int const moves = m_weston.moves_shown();
-    bool const shown =
-        wait_until([&] { return view().pid != 0; }) &&
-        (m_weston.command("move " + std::to_string(left) + " " + std::to_string(top)), true) &&
-        wait_until([&] { return m_weston.moves_shown() > moves; }) && wait_until([&] {
-            Weston::View const v = view();
-            Image const img = capture();
-            return v.x == left && v.y == top && img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
-        });
-    if (!shown) {
+    char const* missed = nullptr;
+    if (!wait_until([&] { return view().pid != 0; })) {
+        missed = "tplot's window did not appear";
+    } else if (!m_weston.server_decorations() && m_weston.scale() != 1 &&
+               !wait_until([&] { return m_weston.decoration_scale(m_process->pid()) == m_weston.scale(); })) {
+        missed = "libdecor's title bar was not shown at the output's scale";
+    } else {
+        m_weston.command("move " + std::to_string(left) + " " + std::to_string(top));
+        if (!wait_until([&] { return m_weston.moves_shown() > moves; }) || !wait_until([&] {
+                Weston::View const v = view();
+                Image const img = capture();
+                return v.x == left && v.y == top && img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+            }))
+            missed = "tplot's window was not shown whole where it was moved";
+    }
+    if (missed != nullptr) {
         std::string const out = output();
         m_process->stop();
         ::unlink(m_output_path.c_str());
-        fail("tplot's window did not appear; its output: " + out);
+        fail(std::string(missed) + "; its output: " + out);
     }
 }
 

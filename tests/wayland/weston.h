@@ -55,6 +55,9 @@ public:
     void command(const std::string& line) const;
     // How many of the module's moves weston has shown in a frame.
     [[nodiscard]] int moves_shown();
+    // The buffer scale the title bar that the process's client draws (libdecor's) was last
+    // shown at, the smallest of its parts'; 0 before it was shown or where it has none.
+    [[nodiscard]] int decoration_scale(pid_t pid);
     // When the process's window was first shown on the output, as steady_clock time; waits for it.
     [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_shown(pid_t pid, Ms timeout = patience);
 
@@ -92,7 +95,10 @@ public:
     static constexpr int top = 60;
 
     // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to (left, top) and
-    // waits until its content is painted whole. Throws if that does not happen.
+    // waits until its content is painted whole and, on a scaled output where libdecor draws the title bar, until
+    // libdecor shows it at the output's scale: libdecor learns the scale only once its surfaces are on the output,
+    // so the first frames show its title bar and border at scale 1, magnified, the border's blur over the content's
+    // edge. Throws if that does not happen.
     explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {});
     ~WaylandTplot();
     WaylandTplot(const WaylandTplot&) = delete;

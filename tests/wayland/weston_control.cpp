@@ -1,21 +1,25 @@
 // A weston module for the end-to-end tests and benchmarks: hides the cursor, and does to
 // tplot's window what a user does through the shell (close it, resize it), on a line written
-// to the FIFO that
-// TPLOT_WESTON_CONTROL names; notes when each tplot process's window is first shown in the
-// file TPLOT_WESTON_REPORT names; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
-// decoration protocol, as compositors that draw title bars themselves do, and with
+// to the FIFO that TPLOT_WESTON_CONTROL names; notes in the file TPLOT_WESTON_REPORT names
+// when each tplot process's window is first shown, and the scale the title bar its client
+// draws is shown at; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the decoration
+// protocol, as compositors that draw title bars themselves do, and with
 // TPLOT_WESTON_SERVER_DECORATIONS=client_side it offers it but answers that the client draws.
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "xdg-decoration-unstable-v1-server-protocol.h"
 
@@ -30,13 +34,23 @@ struct FrameListener {
     Control* control;
 };
 
+// A report line written once what it tells is surely on weston's X window: after two frames
+// for a change made between frames (the first to end may have been drawn before it), after
+// one more for what a frame showed (its picture may still be on its way to the X server).
+// Frames are asked for meanwhile.
+struct Due {
+    std::string line;
+    int frames = 2;  // to go
+};
+
 struct Control {
     weston_compositor* compositor = nullptr;
     int fd = -1;
     std::string line;
     FILE* report = nullptr;
-    std::set<pid_t> shown;  // the processes whose first frame is reported
-    int moved = 0;          // frames to go before a move is surely shown
+    std::set<pid_t> shown;                  // the processes whose first frame is reported
+    std::map<pid_t, int> decoration_scale;  // as last seen in a frame, by process
+    std::vector<Due> due;
     FrameListener frame{};
 };
 
@@ -90,22 +104,55 @@ void run(Control& c, const std::string& command) {
         weston_desktop_surface_set_size(window, a, b);
     } else if (std::sscanf(command.c_str(), "move %d %d", &a, &b) == 2) {
         weston_view_set_position(view, static_cast<float>(a), static_cast<float>(b));
-        c.moved = c.report != nullptr ? 2 : 0;
+        if (c.report != nullptr)
+            c.due.push_back({"moved"});
         weston_compositor_schedule_repaint(c.compositor);
     } else {
         std::fprintf(stderr, "weston_control: unknown command \"%s\"\n", command.c_str());
     }
 }
 
-// After each frame on the output: "moved" once a frame begun after a move is shown (the
-// first frame to end may have been drawn before it, so a second one is asked for), and "shown
-// PID SECONDS NANOSECONDS" (CLOCK_MONOTONIC) for a tplot window that has its first buffer in it.
+// The smallest buffer scale of the sub-surfaces `surface` has mapped, which are the title
+// bar and border a client draws; 0 where it has none.
+int subsurface_scale(weston_surface* surface) {
+    int scale = INT_MAX;
+    weston_subsurface* sub = nullptr;
+    // The list holds the parent itself too.
+    wl_list_for_each(sub, &surface->subsurface_list, parent_link) {
+        if (sub->surface != surface && weston_surface_is_mapped(sub->surface))
+            scale = std::min(scale, sub->surface->buffer_viewport.buffer.scale);
+    }
+    return scale == INT_MAX ? 0 : scale;
+}
+
+void write_line(Control& c, const std::string& line) {
+    std::fprintf(c.report, "%s\n", line.c_str());
+    std::fflush(c.report);
+}
+
+// After each frame on the output, once shown (see Due): "moved" after a move; "decoration
+// PID SCALE" whenever the title bar a tplot window's client draws is shown at another buffer
+// scale (the smallest of its parts'); and at once "shown PID SECONDS NANOSECONDS"
+// (CLOCK_MONOTONIC) for a tplot window that has its first buffer in it.
 void frame_done(wl_listener* listener, void* /*output*/) {
     Control* const c = reinterpret_cast<FrameListener*>(listener)->control;
-    if (c->moved > 0 && --c->moved == 0) {
-        std::fputs("moved\n", c->report);
-        std::fflush(c->report);
-    } else if (c->moved > 0) {
+    weston_view* const view = find_view(c->compositor, "tplot");
+    bool const mapped = view != nullptr && weston_surface_is_mapped(view->surface) && view->surface->width > 0;
+    pid_t const pid = mapped ? weston_desktop_surface_get_pid(weston_surface_get_desktop_surface(view->surface)) : 0;
+    for (Due& d : c->due)
+        if (--d.frames == 0)
+            write_line(*c, d.line);
+    std::erase_if(c->due, [](const Due& d) { return d.frames == 0; });
+    if (mapped) {
+        if (int const scale = subsurface_scale(view->surface); scale > 0) {
+            auto const [seen, added] = c->decoration_scale.try_emplace(pid, scale);
+            if (added || seen->second != scale) {
+                seen->second = scale;
+                c->due.push_back({"decoration " + std::to_string(pid) + " " + std::to_string(scale), 1});
+            }
+        }
+    }
+    if (!c->due.empty()) {
         // Asked for once this frame is done: while it ends, the output takes no new request.
         wl_event_loop_add_idle(
             wl_display_get_event_loop(c->compositor->wl_display),
@@ -117,11 +164,7 @@ void frame_done(wl_listener* listener, void* /*output*/) {
             },
             c);
     }
-    weston_view* const view = find_view(c->compositor, "tplot");
-    if (view == nullptr || !weston_surface_is_mapped(view->surface) || view->surface->width <= 0)
-        return;
-    pid_t const pid = weston_desktop_surface_get_pid(weston_surface_get_desktop_surface(view->surface));
-    if (!c->shown.insert(pid).second)
+    if (!mapped || !c->shown.insert(pid).second)
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -200,7 +243,9 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
     }
     // Weston draws the cursor into its output, over whatever the tests read back: never at all.
     weston_layer_set_mask(&compositor->cursor_layer, 0, 0, 0, 0);
-    auto* const c = new Control{compositor, fd, {}, nullptr, {}, {}};  // lives as long as the compositor
+    auto* const c = new Control{};  // lives as long as the compositor
+    c->compositor = compositor;
+    c->fd = fd;
     wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), fd, WL_EVENT_READABLE, readable, c);
     if (char const* report = std::getenv("TPLOT_WESTON_REPORT"); report != nullptr && *report != 0) {
         c->report = std::fopen(report, "we");

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "tests/e2e/expect.h"
 #include "tests/e2e/shared.h"
@@ -370,15 +371,23 @@ TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
     std::remove(log.c_str());
 }
 
-// A click whose handler fails: a window far too large for the memory left, so the bitmap
-// cannot be made. The compositor's new size and the click reach the program in one burst,
-// while it is stopped: its window cannot get a buffer at that size either, and once that
-// paint has failed the window goes back to the size it shows.
+// A click whose handler fails: a window too large for the memory left, so the bitmap cannot
+// be made. The compositor's new size and the click reach the program in one burst, while it
+// is stopped: its window cannot get a buffer at that size either, and once that paint has
+// failed the plain window goes back to the size it shows (libdecor's frame keeps the new one).
+// With the compositor's title bar the size is far beyond the limit. libdecor's plugin draws a
+// border as large as the window first, and bookworm's crashes on a buffer it cannot map (it
+// prints "mmap failed" and dereferences it), so with libdecor's the size is one whose border
+// fits in the room left but whose bitmap then does not: 5000 x 5000 device pixels, 100 MB
+// each, in 160 MiB. (Not less: where mmap is refused, malloc takes a block of up to 64 MiB
+// from the address space its arenas already hold.)
 void fail_a_click(Weston& weston, WaylandTplot& app) {
-    // Room for what the program does at sane sizes, not for a 20000 x 20000 bitmap.
-    app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
+    bool const libdecor = !weston.server_decorations();
+    // Room for what the program does at sane sizes, not for a bitmap of that size.
+    app.process().limit_address_space(app.process().virtual_bytes() + (libdecor ? 160u << 20 : 1u << 30));
+    int const side = libdecor ? 5000 / weston.scale() : 20000;
     ::kill(app.process().pid(), SIGSTOP);
-    weston.command("size 20000 20000");
+    weston.command("size " + std::to_string(side) + " " + std::to_string(side));
     std::this_thread::sleep_for(200ms);
     weston.click((WaylandTplot::left + 5) * weston.scale(), (WaylandTplot::top + 5) * weston.scale());
     // Once the X server has handed weston the click and weston has answered a client that
@@ -445,15 +454,15 @@ std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid) {
 
 struct Dismissal {
     const char* what;
-    bool server_decorations;  // the compositor's title bars, else libdecor's
     std::function<void(Weston&, const Weston::View&)> dismiss;
     friend void PrintTo(const Dismissal& d, std::ostream* out) { *out << d.what; }
 };
 
-class Box : public ::testing::TestWithParam<Dismissal> {};
+// Each way of dismissing the box, with the compositor's title bars (true) or libdecor's.
+class Box : public ::testing::TestWithParam<std::tuple<Dismissal, bool>> {};
 
-std::string dismissal_name(const ::testing::TestParamInfo<Dismissal>& info) {
-    return info.param.what;
+std::string dismissal_name(const ::testing::TestParamInfo<std::tuple<Dismissal, bool>>& info) {
+    return std::string(std::get<0>(info.param).what) + decoration_name({std::get<1>(info.param), 0});
 }
 
 // Whether the protocol log (WAYLAND_DEBUG) shows a toplevel made the child of the first one,
@@ -476,12 +485,12 @@ void click_ok(Weston& weston, const Weston::View& v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wayland, Box,
-    ::testing::Values(Dismissal{"Return", true, [](Weston& w, const Weston::View&) { w.press_key("Return"); }},
-                      Dismissal{"Escape", true, [](Weston& w, const Weston::View&) { w.press_key("Escape"); }},
-                      Dismissal{"Button", true, click_ok},
-                      // FIXME: with libdecor's title bar the window's huge size fails in libdecor's
-                      // plugin first, so this way of failing a click shows no box there.
-                      Dismissal{"Close", true, [](Weston& w, const Weston::View&) { w.command("close-dialog"); }}),
+    ::testing::Combine(
+        ::testing::Values(Dismissal{"Return", [](Weston& w, const Weston::View&) { w.press_key("Return"); }},
+                          Dismissal{"Escape", [](Weston& w, const Weston::View&) { w.press_key("Escape"); }},
+                          Dismissal{"Button", click_ok},
+                          Dismissal{"Close", [](Weston& w, const Weston::View&) { w.command("close-dialog"); }}),
+        ::testing::Bool()),
     dismissal_name);
 
 // A handler's error shows in our box, a second window of tplot's, drawn as the headless
@@ -490,9 +499,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    Dismissal const& c = GetParam();
+    auto const& [c, server_decorations] = GetParam();
     XServer x;
-    Weston weston(x, c.server_decorations);
+    Weston weston(x, server_decorations);
     WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
     ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
     std::optional<Weston::View> box;
@@ -524,28 +533,6 @@ TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     // ...and the loop goes on: a click at a size that fits makes one.
     EXPECT_EQ(mismatch(app.click(), predicted({click_step})), "");
     EXPECT_TRUE(app.process().running());
-}
-
-// On an output of scale 2 the box is drawn at 2, in device pixels, as sharp as the plot.
-TEST(Wayland, AtScale2TheBoxIsTheHeadlessRenderingAtScale2) {
-    if (sanitized)
-        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    XServer x;
-    Weston weston(x, true, 2);
-    WaylandTplot app(weston);
-    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
-    std::optional<Weston::View> box;
-    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
-        << "no box; " << app.output();
-    Image const expected = predicted_box("Out of memory.", "2");
-    EXPECT_EQ(box->width * 2, expected.width);
-    EXPECT_EQ(box->height * 2, expected.height);
-    Image shown;
-    wait_until(
-        [&] { return (shown = weston.capture(box->x * 2, box->y * 2, expected.width, expected.height)) == expected; });
-    EXPECT_EQ(mismatch(shown, expected), "");
-    weston.press_key("Escape");
-    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
 }
 
 // At a fractional scale the box's buffer is drawn at it and shown through a viewport at the
@@ -659,4 +646,24 @@ TEST_P(WestonAtScale2, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
     EXPECT_GT(colours(drawn).size(), 4u);
     EXPECT_NE(drawn, predicted({{1724, 1440}, click_step}));
     EXPECT_EQ(app.output(), "");
+}
+
+// On an output of scale 2 the box is drawn at 2, in device pixels, as sharp as the plot.
+TEST_P(WestonAtScale2, TheBoxIsTheHeadlessRenderingAtScale2) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    WaylandTplot app(weston);
+    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+    std::optional<Weston::View> box;
+    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+        << "no box; " << app.output();
+    Image const expected = predicted_box("Out of memory.", "2");
+    EXPECT_EQ(box->width * 2, expected.width);
+    EXPECT_EQ(box->height * 2, expected.height);
+    Image shown;
+    wait_until(
+        [&] { return (shown = weston.capture(box->x * 2, box->y * 2, expected.width, expected.height)) == expected; });
+    EXPECT_EQ(mismatch(shown, expected), "");
+    weston.press_key("Escape");
+    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
 }

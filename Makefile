@@ -80,7 +80,7 @@ test-asan test-asan-clang: test-%:
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back; and
 # docs/screenshot-scale2.png, the same on a screen at scale 2 (Xft.dpi 192).
 screenshot: build-tests
-	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Window.AClickDraws'
+	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot.ppm ctest --preset release -R '^Platform/Shared.AClickOnTheContentsLastPixel[A-Za-z]*/X11 '
 	convert build/screenshot.ppm -strip docs/screenshot.png
 	TPLOT_SCREENSHOT=$(CURDIR)/build/screenshot-scale2.ppm ctest --preset release -R '^X11/Scaled.*Dpi192$$'
 	convert build/screenshot-scale2.ppm -strip docs/screenshot-scale2.png

@@ -12,15 +12,27 @@
 
 namespace e2e {
 
-// One running tplot and its window's content, as the platform's harness shows it.
+// One running tplot and its window's content, as the platform's harness shows it. Sizes and
+// positions are in the content's device pixels.
 class App {
 public:
     virtual ~App() = default;
+    // The window's title as the window system shows it (on X, _NET_WM_NAME).
+    [[nodiscard]] virtual std::string title() = 0;
+    // What the content shows now, at its current size.
+    [[nodiscard]] virtual Image capture() = 0;
+    // How many top-level windows the window system shows in this session: the program's
+    // main window, and any box it shows (the program is the session's only client).
+    [[nodiscard]] virtual int windows() = 0;
     // Has the window system make the content this size; what it shows once painted whole at
     // that size, or an empty image.
     virtual Image resize(int width, int height) = 0;
     // A click at (x, y) in the content; what it shows once the picture changed, or an empty image.
     virtual Image click(int x, int y) = 0;
+    // A click at (x, y) in the content that may leave the picture as it is; what it shows once
+    // the program has painted after it, or an empty image if it did not. No paint may be due
+    // from earlier events (true once a click or resize here has returned an image).
+    virtual Image click_unchanged(int x, int y) = 0;
     // What the window system sends when the user closes the window.
     virtual void close() = 0;
     [[nodiscard]] virtual Process& process() = 0;

@@ -1,13 +1,17 @@
 // What tplot does alike on every platform, once for all of them, over each driver of the
-// test program (tests/e2e/shared.h): the pixels are those the same program computes headless,
-// a close ends it with 0, and idle it uses no CPU.
+// test program (tests/e2e/shared.h): the window it opens, and pixels that are those the same
+// program computes headless, for a click, a second click and resizes before and after the
+// first; a close ends it with 0, and idle it uses no CPU.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/shared.h"
 
@@ -32,9 +36,126 @@ std::set<Rgb> colours(const Image& img) {
     return {img.pixels.begin(), img.pixels.end()};
 }
 
+// How many pixels outside [0, width) x [0, height) are not `colour`.
+int others_outside(const Image& img, int width, int height, Rgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            n += (x >= width || y >= height) && img.at(x, y) != colour ? 1 : 0;
+    return n;
+}
+
+// A sequence of steps for messages: "click, 1100x900, click".
+std::string said(const std::vector<Step>& steps) {
+    std::string s;
+    for (auto const& [w, h] : steps)
+        s += (s.empty() ? "" : ", ") +
+             (Step{w, h} == click_step ? "click" : std::to_string(w) + "x" + std::to_string(h));
+    return s;
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Platform, Shared, ::testing::ValuesIn(drivers()), driver_name);
+
+TEST_P(Shared, OpensWithItsTitleAtTheDesignedSizeShowingOnlyButtonFace) {
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::unique_ptr<App> const t = session->start();
+    EXPECT_EQ(t->title(), "T(x) = x / tan(x)");
+    Image const img = t->capture();
+    EXPECT_EQ(img.width, 862);
+    EXPECT_EQ(img.height, 720);
+    EXPECT_EQ(colours(img), std::set<Rgb>{btnface});
+    // Its only other window would be a message box: there is none.
+    EXPECT_EQ(t->windows(), 1);
+    EXPECT_EQ(t->output(), "");
+}
+
+// The content's last pixel is on the image: a click there draws. Under TPLOT_SCREENSHOT the
+// picture is saved there (make screenshot, make test-windows).
+TEST_P(Shared, AClickOnTheContentsLastPixelDrawsThePlotAndASecondClickTheSamePixels) {
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::unique_ptr<App> const t = session->start();
+    Image const first = t->click(861, 719);
+    ASSERT_EQ(first.width, 862) << "no repaint after the click; " << t->output();
+    ASSERT_EQ(first.height, 720);
+    // The curve's vertices and the dot centres at the designed size.
+    struct Point {
+        int x, y;
+        Rgb colour;
+    };
+    Point const points[] = {
+        {0, 719, black},   {1, 0, black},     {717, 718, black}, {718, 719, black}, {860, 719, red},
+        {26, 490, blue},   {52, 605, blue},   {261, 699, red},   {261, 696, blue},  {704, 719, red},
+        {704, 711, blue},  {731, 719, red},   {731, 711, blue},  {861, 719, red},   {861, 712, blue},
+        {430, 100, white}, {200, 400, white}, {861, 0, white},   {0, 0, white},
+    };
+    for (auto const& p : points)
+        EXPECT_EQ(first.at(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
+    EXPECT_EQ(colours(first), (std::set<Rgb>{white, black, red, blue}));
+    // Every pixel as the program computes it.
+    EXPECT_EQ(mismatch(first, predicted({click_step})), "");
+
+    if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
+        first.save_ppm(path);
+
+    Image const second = t->click_unchanged(10, 700);
+    EXPECT_EQ(mismatch(second, first), "") << "the second click";
+    EXPECT_EQ(t->output(), "");
+}
+
+// After the first click the bitmap keeps its size, 862 x 720: enlarged, the window shows it
+// and button face beyond, and a click there draws at the larger scale, cut off; shrunk, it
+// shows the bitmap cut off, before a click and after; restored, the larger drawing reappears
+// around the small one. Each picture is checked against the prediction for the steps so far.
+TEST_P(Shared, AfterTheFirstClickResizingKeepsTheBitmap) {
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::unique_ptr<App> const t = session->start();
+    std::vector<Step> steps;
+    Step size{862, 720};
+    auto const take = [&](Step step) {
+        steps.push_back(step);
+        Image shown;
+        if (step == click_step) {
+            shown = t->click(10, 10);
+        } else {
+            size = step;
+            shown = t->resize(step.first, step.second);
+        }
+        EXPECT_EQ(shown.width, size.first) << said(steps) << ": " << t->output();
+        EXPECT_EQ(mismatch(shown, predicted(steps)), "") << said(steps);
+        return shown;
+    };
+    Image const designed = take(click_step);
+    ASSERT_EQ(designed.width, 862);
+
+    Image const enlarged = take({1100, 900});
+    ASSERT_EQ(enlarged.width, 1100);
+    EXPECT_EQ(mismatch(enlarged.crop(862, 720), designed), "") << "the bitmap is not shown as it was";
+    EXPECT_EQ(others_outside(enlarged, 862, 720, btnface), 0) << "not button face beyond the bitmap";
+    take({400, 300});
+    take(click_step);
+    take({1100, 900});
+    Image const large = take(click_step);
+    ASSERT_EQ(large.width, 1100);
+    EXPECT_EQ(others_outside(large, 862, 720, btnface), 0) << "not button face beyond the bitmap";
+    EXPECT_NE(large.crop(862, 720).first_difference(designed), "") << "not drawn at the new scale";
+
+    // Shrunk, clicked, restored: the larger drawing reappears outside the small plot, apart
+    // from the dot pairs the small plot puts to the right of its own width.
+    take({400, 300});
+    Image const small = take(click_step);
+    ASSERT_EQ(small.width, 400);
+    Image const restored = take({862, 720});
+    ASSERT_EQ(restored.width, 862);
+    int changed_outside = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 862; ++x)
+            if (x >= 400 || y >= 300)
+                changed_outside += restored.at(x, y) != large.at(x, y) ? 1 : 0;
+    EXPECT_LT(changed_outside, 22 * 2 * 25);
+    EXPECT_EQ(mismatch(restored.crop(400, 300), small), "");
+}
 
 // Each size needs a program whose bitmap is not made yet: one is started for each.
 TEST_P(Shared, ResizedBeforeTheFirstClickThePlotFillsTheNewSize) {

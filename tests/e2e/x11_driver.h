@@ -14,8 +14,12 @@ namespace e2e {
 class X11App final : public App {
 public:
     explicit X11App(XServer& x) : m_x(x), m_app(x) {}
+    [[nodiscard]] std::string title() override { return m_x.titles(m_app.window()).second; }
+    [[nodiscard]] Image capture() override { return m_app.capture(); }
+    [[nodiscard]] int windows() override { return static_cast<int>(m_x.windows().size()); }
     Image resize(int width, int height) override { return m_app.resize(width, height); }
     Image click(int x, int y) override { return m_app.click(x, y); }
+    Image click_unchanged(int x, int y) override { return m_app.click(x, y, false); }
     void close() override { m_x.send_delete_window(m_app.window()); }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }

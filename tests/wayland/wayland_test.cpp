@@ -1,7 +1,7 @@
 // The real tplot on a real Wayland compositor (weston, nested in the test's Xvfb): the
-// window it opens, what a click draws, resizing, a handler's error, the compositor going
-// away, and what the process loads; and the shared suite's drivers for Wayland (closing,
-// idleness, sizes before a click). Pixels are read back from weston's output.
+// window's app id and title bar, the cursor, a handler's error, the compositor going away,
+// and what the process loads; and the shared suite's drivers for Wayland (the window, its
+// clicks, resizing, closing, idleness). Pixels are read back from weston's output.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -85,8 +85,18 @@ namespace {
 class WaylandApp final : public App {
 public:
     explicit WaylandApp(Weston& weston) : m_weston(weston), m_app(weston) {}
+    // Its first toplevel's, found by its process alone.
+    [[nodiscard]] std::string title() override {
+        for (Weston::View const& v : m_weston.toplevels())
+            if (v.pid == m_app.process().pid())
+                return v.title;
+        return {};
+    }
+    [[nodiscard]] Image capture() override { return m_app.capture(); }
+    [[nodiscard]] int windows() override { return static_cast<int>(m_weston.toplevels().size()); }
     Image resize(int width, int height) override { return m_app.resize(width, height); }
     Image click(int x, int y) override { return m_app.click(x, y); }
+    Image click_unchanged(int x, int y) override { return m_app.click_unchanged(x, y); }
     void close() override { m_weston.command("close"); }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
@@ -118,16 +128,9 @@ std::vector<Driver> e2e::drivers() {
              3s}};
 }
 
-TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
-    Weston::View const v = app.view();
-    EXPECT_EQ(v.title, WaylandTplot::title);
-    EXPECT_EQ(v.app_id, "tplot");
-    EXPECT_EQ(v.width, 862);
-    EXPECT_EQ(v.height, 720);
-    Image const img = app.capture();
-    EXPECT_EQ(colours(img), std::set<Rgb>{btnface});
-    // Its only toplevel: no message box.
-    EXPECT_EQ(weston.toplevels().size(), 1u);
+// (Its title, size, face, windows and silence are the shared suite's.)
+TEST_P(Decorated, OpensWithItsAppIdAndItsTitleBarAndLoadsNoGl) {
+    EXPECT_EQ(app.view().app_id, "tplot");
 
     // libdecor's title bar sits right above the content; the compositor's own is not drawn here.
     // (Waited for: the shell first put the window elsewhere, and a frame of then may linger.)
@@ -147,31 +150,17 @@ TEST_P(Decorated, OpensWithItsTitleAndAppIdShowingOnlyButtonFaceAndLoadsNoGl) {
     for (auto const& l : libs)
         EXPECT_EQ(l.find("_dri"), std::string::npos) << l;
     EXPECT_EQ(any_starts_with(libs, {"libdecor"}), !GetParam()) << joined(libs);
-    EXPECT_EQ(app.output(), "");
     std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << libs.size() << " shared objects, "
               << app.process().resident_bytes() / 1024 << " KiB resident before the first click\n";
 }
 
-TEST_P(Decorated, AClickOnTheContentsLastPixelDrawsThePredictedPixels) {
-    Image const first = app.click(861, 719);
-    ASSERT_EQ(first.width, 862) << "no repaint after the click; " << app.output();
-    EXPECT_EQ(mismatch(first, predicted({click_step})), "");
-    // Over the content the pointer shows the arrow tplot set, not what it showed before.
+// (What the click draws is the shared suite's.)
+TEST_P(Decorated, OverTheContentThePointerShowsTheArrowTplotSet) {
+    ASSERT_EQ(app.click(861, 719).width, 862) << "no repaint after the click; " << app.output();
+    // Not what it showed before it came over the content.
     EXPECT_EQ(weston.cursor_owner(), app.process().pid());
     std::cout << "[ figures  ] " << decoration_name({GetParam(), 0}) << ": " << app.process().resident_bytes() / 1024
               << " KiB resident after the first click\n";
-}
-
-TEST_P(Decorated, AfterTheFirstClickResizingKeepsTheBitmap) {
-    ASSERT_EQ(app.click().width, 862);
-    Image const large = app.resize(1100, 900);
-    ASSERT_EQ(large.width, 1100) << app.output();
-    EXPECT_EQ(mismatch(large, predicted({click_step, {1100, 900}})), "");
-    Image const small = app.resize(400, 300);
-    ASSERT_EQ(small.width, 400);
-    EXPECT_EQ(mismatch(small, predicted({click_step, {1100, 900}, {400, 300}})), "");
-    Image const drawn = app.click(5, 5);
-    EXPECT_EQ(mismatch(drawn, predicted({click_step, {1100, 900}, {400, 300}, click_step})), "");
 }
 
 // A compositor that offers to draw title bars and then answers that the client draws them.

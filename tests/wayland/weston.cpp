@@ -207,13 +207,20 @@ int Weston::decoration_scale(pid_t pid) {
     return scale;
 }
 
-int Weston::moves_shown() {
+int Weston::reported(const std::string& line) {
     std::istringstream in(read_file(m_report));
-    std::string line;
     int n = 0;
-    while (std::getline(in, line))
-        n += line == "moved" ? 1 : 0;
+    for (std::string l; std::getline(in, l);)
+        n += l == line ? 1 : 0;
     return n;
+}
+
+int Weston::moves_shown() {
+    return reported("moved");
+}
+
+int Weston::paints_shown() {
+    return reported("painted");
 }
 
 Image Weston::capture(int x, int y, int width, int height) {
@@ -303,6 +310,12 @@ Image WaylandTplot::click(int x, int y) {
         return shown.width == before.width && shown != before;
     });
     return painted ? shown : Image{};
+}
+
+Image WaylandTplot::click_unchanged(int x, int y) {
+    int const paints = m_weston.paints_shown();
+    m_weston.click(left * m_weston.scale() + x, top * m_weston.scale() + y);
+    return wait_until([&] { return m_weston.paints_shown() > paints; }) ? capture() : Image{};
 }
 
 Image WaylandTplot::resize(int width, int height) {

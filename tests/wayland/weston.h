@@ -55,6 +55,8 @@ public:
     void command(const std::string& line) const;
     // How many of the module's moves weston has shown in a frame.
     [[nodiscard]] int moves_shown();
+    // How many paints of tplot's main window (commits with damage) weston has shown.
+    [[nodiscard]] int paints_shown();
     // The buffer scale the title bar that the process's client draws (libdecor's) was last
     // shown at, the smallest of its parts'; 0 before it was shown or where it has none.
     [[nodiscard]] int decoration_scale(pid_t pid);
@@ -73,6 +75,8 @@ public:
 private:
     // What weston-debug scene-graph prints.
     std::string scene_graph();
+    // How many lines of the module's report are `line`.
+    int reported(const std::string& line);
 
     XServer& m_x;
     bool m_server_decorations;
@@ -114,6 +118,10 @@ public:
     // A click on the device pixel (x, y) of the content, and what it shows once the picture
     // changed; an empty image if it did not.
     Image click(int x = 10, int y = 10);
+    // A click on the device pixel (x, y) of the content, and what it shows once a paint after
+    // it was shown, whether or not the picture changed; an empty image if none came. No paint
+    // may be due from earlier events (true once anything was awaited after a click).
+    Image click_unchanged(int x, int y);
     // Has the compositor ask for this logical content size; what the content shows once
     // painted whole at that size, or an empty image.
     Image resize(int width, int height);

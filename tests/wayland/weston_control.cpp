@@ -1,9 +1,9 @@
 // A weston module for the end-to-end tests and benchmarks: hides the cursor, and does to
 // tplot's window what a user does through the shell (close it, resize it), on a line written
 // to the FIFO that TPLOT_WESTON_CONTROL names; notes in the file TPLOT_WESTON_REPORT names
-// when each tplot process's window is first shown, and the scale the title bar its client
-// draws is shown at; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the decoration
-// protocol, as compositors that draw title bars themselves do, and with
+// when each tplot process's window is first shown, when a paint of its main window is shown,
+// and the scale the title bar its client draws is shown at; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
+// decoration protocol, as compositors that draw title bars themselves do, and with
 // TPLOT_WESTON_SERVER_DECORATIONS=client_side it offers it but answers that the client draws.
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
@@ -27,9 +27,8 @@ namespace {
 
 struct Control;
 
-// The frame listener with the state it belongs to: wl_listener first, so a pointer to it is one
-// to this.
-struct FrameListener {
+// A listener with the state it belongs to: wl_listener first, so a pointer to it is one to this.
+struct ControlListener {
     wl_listener listener;
     Control* control;
 };
@@ -51,7 +50,15 @@ struct Control {
     std::set<pid_t> shown;                  // the processes whose first frame is reported
     std::map<pid_t, int> decoration_scale;  // as last seen in a frame, by process
     std::vector<Due> due;
-    FrameListener frame{};
+    ControlListener frame{};
+    ControlListener surface_created{};
+};
+
+// A surface's commits watched, until it goes: the commit listener first, as above.
+struct SurfaceListener {
+    wl_listener commit;
+    wl_listener destroy;
+    Control* control;
 };
 
 // tplot's dialog is titled as the program is named; its main window has the plot's title.
@@ -135,7 +142,7 @@ void write_line(Control& c, const std::string& line) {
 // scale (the smallest of its parts'); and at once "shown PID SECONDS NANOSECONDS"
 // (CLOCK_MONOTONIC) for a tplot window that has its first buffer in it.
 void frame_done(wl_listener* listener, void* /*output*/) {
-    Control* const c = reinterpret_cast<FrameListener*>(listener)->control;
+    Control* const c = reinterpret_cast<ControlListener*>(listener)->control;
     weston_view* const view = find_view(c->compositor, "tplot");
     bool const mapped = view != nullptr && weston_surface_is_mapped(view->surface) && view->surface->width > 0;
     pid_t const pid = mapped ? weston_desktop_surface_get_pid(weston_surface_get_desktop_surface(view->surface)) : 0;
@@ -185,6 +192,40 @@ int readable(int fd, std::uint32_t /*mask*/, void* data) {
         }
     }
     return 0;
+}
+
+// A commit of tplot's main window that brings damage is a paint of the program's (libdecor
+// also commits the window, to show its title bar's changes, with no damage of its own):
+// "painted" once shown. The dialog is titled "tplot"; the title bar's parts and the cursor
+// are no desktop surfaces.
+void committed(wl_listener* listener, void* data) {
+    Control* const c = reinterpret_cast<SurfaceListener*>(listener)->control;
+    auto* const surface = static_cast<weston_surface*>(data);
+    if (!weston_surface_is_desktop_surface(surface) || pixman_region32_not_empty(&surface->damage) == 0)
+        return;
+    weston_desktop_surface* const d = weston_surface_get_desktop_surface(surface);
+    char const* title = weston_desktop_surface_get_title(d);
+    char const* id = weston_desktop_surface_get_app_id(d);
+    if (id == nullptr || std::strcmp(id, "tplot") != 0 || (title != nullptr && std::strcmp(title, dialog_title) == 0))
+        return;
+    c->due.push_back({"painted"});
+    weston_compositor_schedule_repaint(c->compositor);
+}
+
+void surface_destroyed(wl_listener* /*listener*/, void* data) {
+    auto* const surface = static_cast<weston_surface*>(data);
+    auto* const l = reinterpret_cast<SurfaceListener*>(wl_signal_get(&surface->commit_signal, committed));
+    wl_list_remove(&l->commit.link);
+    wl_list_remove(&l->destroy.link);
+    delete l;
+}
+
+void surface_created(wl_listener* listener, void* data) {
+    Control* const c = reinterpret_cast<ControlListener*>(listener)->control;
+    auto* const surface = static_cast<weston_surface*>(data);
+    auto* const l = new SurfaceListener{{{}, committed}, {{}, surface_destroyed}, c};
+    wl_signal_add(&surface->commit_signal, &l->commit);
+    wl_signal_add(&surface->destroy_signal, &l->destroy);
 }
 
 // The decoration protocol, answering every request with the one mode this compositor draws in.
@@ -260,6 +301,8 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int* /*a
             wl_signal_add(&output->frame_signal, &c->frame.listener);
             break;
         }
+        c->surface_created = {{{}, surface_created}, c};
+        wl_signal_add(&compositor->create_surface_signal, &c->surface_created.listener);
     }
     char const* ssd = std::getenv("TPLOT_WESTON_SERVER_DECORATIONS");
     bool const client_side = ssd != nullptr && std::strcmp(ssd, "client_side") == 0;

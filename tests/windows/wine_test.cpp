@@ -98,11 +98,9 @@ std::vector<Driver> e2e::drivers() {
     return {{"Wine", [] { return std::make_unique<WineSession>(); }, {{500, 400}, {1, 600}, {1300, 1}}}};
 }
 
-TEST_F(Wine, OpensWithItsTitleAndClientAreaAndShowsTheSystemsButtonFace) {
-    auto const [wm_name, net_wm_name] = x.titles(app->window());
-    EXPECT_EQ(net_wm_name, Tplot::title);
+// (Its title, size, face, windows and silence are the shared suite's.)
+TEST_F(Wine, OpensWithItsClientAreaWhereTheFrameLeavesIt) {
     EXPECT_EQ(x.geometry(app->window()), (XServer::Geometry{client_x, client_y, 862, 720, true}));
-    EXPECT_EQ(colours(app->capture()), std::set<Rgb>{btnface});
 }
 
 TEST_F(Wine, TheWindowCarriesTheExesIconAtTheDrawnSize) {
@@ -128,18 +126,6 @@ TEST_F(Wine, TheWindowCarriesTheExesIconAtTheDrawnSize) {
     EXPECT_TRUE(found) << "no 32 x 32 icon among " << icons.size() << " values";
 }
 
-TEST_F(Wine, AClickDrawsThePredictedPixelsAndASecondOneTheSame) {
-    Image const first = app->click(400, 300);
-    ASSERT_EQ(first.width, 862) << "no repaint after the click";
-    EXPECT_EQ(colours(first), (std::set<Rgb>{white, black, red, blue}));
-    EXPECT_EQ(first.first_difference(predicted({click_step})), "");
-    if (char const* path = std::getenv("TPLOT_SCREENSHOT"))
-        first.save_ppm(path);
-    Image const second = app->click(10, 700, false);
-    EXPECT_EQ(second.first_difference(first), "");
-    EXPECT_EQ(app->output(), "");
-}
-
 TEST_F(Wine, APressOnTheImageReleasedOutsideTheWindowIsNoClick) {
     x.drag(app->window(), 100, 100, -40, 100);
     // The release comes before the resize, so once the new size is shown the drag has been
@@ -150,13 +136,12 @@ TEST_F(Wine, APressOnTheImageReleasedOutsideTheWindowIsNoClick) {
     EXPECT_EQ(app->click(0, 0).first_difference(predicted({{500, 400}, click_step})), "");
 }
 
-TEST_F(Wine, AfterTheFirstClickTheBitmapKeepsItsSizeAndCoveringShowsItWithoutARedraw) {
+// (What resizing shows after the first click is the shared suite's.)
+TEST_F(Wine, AfterTheFirstClickCoveringShowsTheBitmapWithoutARedraw) {
     ASSERT_EQ(app->click().width, 862);
-    Image const large = app->resize(1100, 900);
-    ASSERT_EQ(large.width, 1100);
-    EXPECT_EQ(large.first_difference(predicted({click_step, {1100, 900}})), "");
+    ASSERT_EQ(app->resize(1100, 900).width, 1100);
     Image const redrawn = app->click();
-    EXPECT_EQ(redrawn.first_difference(predicted({click_step, {1100, 900}, click_step})), "");
+    ASSERT_EQ(redrawn.width, 1100);
 
     // Smaller than at the click: the plot cut off, where a redraw would draw it smaller.
     Image const shown = app->resize(600, 500);

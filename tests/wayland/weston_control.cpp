@@ -2,9 +2,10 @@
 // tplot's window what a user does through the shell (close it, resize it), on a line written
 // to the FIFO that TPLOT_WESTON_CONTROL names; notes in the file TPLOT_WESTON_REPORT names
 // when each tplot process's window is first shown, when a paint of its main window is shown,
-// and the scale the title bar its client draws is shown at; with TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the
-// decoration protocol, as compositors that draw title bars themselves do, and with
-// TPLOT_WESTON_SERVER_DECORATIONS=client_side it offers it but answers that the client draws.
+// and the scale the title bar its client draws is shown at; with
+// TPLOT_WESTON_SERVER_DECORATIONS=1 it also offers the decoration protocol, as compositors
+// that draw title bars themselves do, and with TPLOT_WESTON_SERVER_DECORATIONS=client_side it
+// offers it but answers that the client draws.
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>

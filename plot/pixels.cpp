@@ -92,7 +92,7 @@ inline double horner(const std::array<double, 11>& a, double z) {
 // The design's column x and its tangent are long double and a libm call; the estimate, all
 // doubles and no call, runs on several columns at once.
 constexpr double half_pi_estimate = 1.5707963267948966;
-constexpr double x_range_estimate = 1.5707963267948966 * 1.2;
+constexpr double x_range_estimate = half_pi_estimate * 1.2;
 
 // The curve's row through long double and the guard: where the estimate leaves it in doubt.
 int native_curve_row(std::int32_t i, std::int32_t last, std::int32_t height) {

@@ -69,6 +69,47 @@ TEST(Scale, ACoordinateFallsInTheDevicePixelItLiesIn) {
         EXPECT_EQ(forms::device_pixel(c.fixed, 256, c.s), c.expected) << c.fixed << " at " << c.s.value();
 }
 
+// TPLOT_SCALE and Xft.dpi take nine decimals, so a scale's terms have up to twelve digits,
+// and a compositor may ask for any size: their products pass 64 bits, and the result must
+// still be the exact nearest pixel (before, it wrapped: a 1-pixel buffer).
+TEST(Scale, NineDecimalsAndHostileSizesGiveTheExactPixelOrTheClampWithoutOverflow) {
+    constexpr std::int64_t xft = 96'000'000'000;  // Xft.dpi "d.ddddddddd": the 96ths of 10^9ths
+    struct Case {
+        Scale s;
+        int length;
+        int expected;
+    };
+    Case const cases[] = {
+        {{48'000'000'001, xft}, INT_MAX, 1073741824},                  // just over 0.5
+        {{767'999'999'999, xft}, 268435455, 2147483640},               // just under 8: 2^67 in between
+        {{300'000'000'000, 200'000'000'000}, 1431655763, 2147483645},  // 2147483644.5, rounded up
+        {{300'000'000'000, 200'000'000'000}, -1431655763, -2147483645},
+        {{300'000'000'000, 200'000'000'000}, 1431655765, INT_MAX},  // 2147483647.5 rounds past int
+        {{7'999'999'999, 1'000'000'000}, INT_MAX, INT_MAX},         // TPLOT_SCALE=7.999999999
+        {{7'999'999'999, 1'000'000'000}, -INT_MAX, -INT_MAX},
+        {{8, 1}, INT_MIN, -INT_MAX},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::scaled(c.length, c.s), c.expected)
+            << c.length << " at " << c.s.numerator << "/" << c.s.denominator;
+
+    struct Coordinate {
+        Scale s;
+        std::int64_t fixed;
+        int expected;
+    };
+    Coordinate const coordinates[] = {
+        {{7'999'999'999, 1'000'000'000}, INT_MAX, 67108863},
+        {{7'999'999'999, 1'000'000'000}, INT_MIN, -67108864},
+        {{767'999'999'999, xft}, INT_MAX, 67108863},
+        {{767'999'999'999, xft}, -1, -1},
+        {{8, 1}, INT64_MAX, INT_MAX},
+        {{8, 1}, INT64_MIN, INT_MIN},
+    };
+    for (auto const& c : coordinates)
+        EXPECT_EQ(forms::device_pixel(c.fixed, 256, c.s), c.expected) << c.fixed << " at " << c.s.value();
+}
+
 TEST(Scale, ValidFromAHalfToEightAndEqualAsFractions) {
     EXPECT_TRUE((Scale{1, 2}.valid()));
     EXPECT_TRUE((Scale{8, 1}.valid()));
@@ -80,6 +121,11 @@ TEST(Scale, ValidFromAHalfToEightAndEqualAsFractions) {
     EXPECT_EQ((Scale{144, 96}), (Scale{3, 2}));
     EXPECT_NE((Scale{144, 96}), (Scale{2, 1}));
     EXPECT_DOUBLE_EQ((Scale{120, 96}.value()), 1.25);
+    // Terms whose cross products pass 64 bits: equal only where the fractions are.
+    constexpr std::int64_t big = std::int64_t{1} << 61;
+    EXPECT_EQ((Scale{3 * big, 2 * big}), (Scale{3 * (big / 2), big}));
+    EXPECT_NE((Scale{3 * big + 1, 2 * big}), (Scale{3 * (big / 2), big}));
+    EXPECT_NE((Scale{3 * big, 2 * big - 1}), (Scale{3 * (big / 2), big}));
 }
 
 TEST(Scale, DecimalsAreReadExactlyAndNothingElseIs) {

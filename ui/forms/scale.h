@@ -20,19 +20,19 @@ struct Scale {
     [[nodiscard]] constexpr double value() const {
         return static_cast<double>(numerator) / static_cast<double>(denominator);
     }
-    friend constexpr bool operator==(Scale a, Scale b) {
-        return a.numerator * b.denominator == b.numerator * a.denominator;
-    }
+    // Equal as fractions, for every pair of terms (compared in full width).
+    friend bool operator==(Scale a, Scale b);
 };
 
 // A designed length or place in device pixels at scale s: the nearest device pixel, a half
 // rounded away from zero, as Windows' MulDiv rounds; a negative value as its opposite. A
-// positive length stays at least 1 pixel, and results beyond int are clamped. Every scaled
+// positive length stays at least 1 pixel, and results beyond int are clamped. Exact for
+// every length and every scale of non-negative numerator: nothing overflows. Every scaled
 // size and place in the program goes through here.
 [[nodiscard]] int scaled(int length, Scale s);
 
 // A coordinate given in 1/`fraction`ths of a design pixel (Wayland's 24.8 fixed point: 256)
-// as the device pixel it lies in: rounded down, for negative coordinates too.
+// as the device pixel it lies in: rounded down, for negative coordinates too; clamped to int.
 [[nodiscard]] int device_pixel(std::int64_t coordinate, std::int64_t fraction, Scale s);
 
 // A plain decimal number ("2", "1.5", "144.0", ".5") as an exact fraction; nothing for

@@ -47,16 +47,19 @@ struct Globals {
     wl_proxy* manager = nullptr;
 };
 
-const wl_registry_listener registry_listener = {
-    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t /*version*/) {
+const wl_registry_listener registry_listener = [] {
+    wl_registry_listener l{};  // version 1
+    l.global = [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                  std::uint32_t /*version*/) {
         auto& g = *static_cast<Globals*>(data);
         if (std::strcmp(interface, wl_seat_interface.name) == 0 && g.seat == nullptr)
             g.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
         else if (std::strcmp(interface, manager_interface.name) == 0)
             g.manager = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &manager_interface, 1));
-    },
-    [](void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {},
-};
+    };
+    l.global_remove = [](void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {};
+    return l;
+}();
 
 }  // namespace
 

@@ -14,9 +14,11 @@ namespace forms::wayland {
 
 namespace {
 
-const wl_buffer_listener release_listener = {
-    [](void* data, wl_buffer* /*buffer*/) { Buffers::released(*static_cast<Buffers::Buffer*>(data)); },
-};
+const wl_buffer_listener release_listener = [] {
+    wl_buffer_listener l{};  // filled by name: a member a later libwayland adds stays null
+    l.release = [](void* data, wl_buffer* /*buffer*/) { Buffers::released(*static_cast<Buffers::Buffer*>(data)); };
+    return l;
+}();
 
 Failure failure(const char* what) {
     return {Failure::Kind::ShowWindow, std::string(what) + ": " + std::strerror(errno)};

@@ -58,8 +58,13 @@ Connection::~Connection() {
 
 void Connection::start_roundtrip() {
     bool done = false;
-    static const wl_callback_listener listener = {
-        [](void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) { *static_cast<bool*>(data) = true; }};
+    static const wl_callback_listener listener = [] {
+        wl_callback_listener l{};  // filled by name: a member a later libwayland adds stays null
+        l.done = [](void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) {
+            *static_cast<bool*>(data) = true;
+        };
+        return l;
+    }();
     wl_callback* const callback = wl_display_sync(m_display);
     wl_callback_add_listener(callback, &listener, &done);
     auto const until = std::chrono::steady_clock::now() + start_patience;

@@ -31,8 +31,9 @@ void Seat::pointer_at(wl_fixed_t x, wl_fixed_t y) {
     m_y = device_pixel(y, 256, m_route.scale->scale());
 }
 
-const wl_seat_listener Seat::s_seat = {
-    [](void* data, wl_seat* seat, std::uint32_t capabilities) {
+const wl_seat_listener Seat::s_seat = [] {
+    wl_seat_listener l{};  // version 5
+    l.capabilities = [](void* data, wl_seat* seat, std::uint32_t capabilities) {
         Seat& b = self(data);
         bool const keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
         if (keys && b.m_keyboard == nullptr) {
@@ -52,28 +53,31 @@ const wl_seat_listener Seat::s_seat = {
             b.m_pointer = nullptr;
             b.m_inside = false;
         }
-    },
-    [](void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {},
-};
+    };
+    l.name = [](void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {};
+    return l;
+}();
 
-const wl_pointer_listener Seat::s_pointer = {
-    [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+const wl_pointer_listener Seat::s_pointer = [] {
+    wl_pointer_listener l{};  // version 5, as the seat is bound
+    l.enter = [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                 wl_fixed_t y) {
         Seat& b = self(data);
         b.m_inside = surface != nullptr && surface == b.m_route.main;
         b.m_in_dialog = surface != nullptr && b.m_route.dialog != nullptr && surface == b.m_route.dialog->surface();
         b.pointer_at(x, y);
         if (b.m_inside || b.m_in_dialog)
             b.m_route.cursor->show(pointer, serial, b.m_route.scale->integer_scale());
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+    };
+    l.leave = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
         self(data).m_inside = false;
         self(data).m_in_dialog = false;
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
+    };
+    l.motion = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
         self(data).pointer_at(x, y);
-    },
-    [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t button,
-       std::uint32_t state) {
+    };
+    l.button = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+                  std::uint32_t button, std::uint32_t state) {
         Seat& b = self(data);
         Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
         bool const down = state == WL_POINTER_BUTTON_STATE_PRESSED;
@@ -93,40 +97,42 @@ const wl_pointer_listener Seat::s_pointer = {
             b.m_route.events->emplace_back(MouseDown{b.m_x, b.m_y, which});
         else
             b.m_route.events->emplace_back(MouseUp{b.m_x, b.m_y, which});
-    },
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/, wl_fixed_t /*value*/) {
-    },
-    [](void* /*data*/, wl_pointer* /*pointer*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {},
-    [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*value120*/) {},
-};
+    };
+    l.axis = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
+                wl_fixed_t /*value*/) {};
+    l.frame = [](void* /*data*/, wl_pointer* /*pointer*/) {};
+    l.axis_source = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {};
+    l.axis_stop = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {};
+    l.axis_discrete = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {};
+    return l;
+}();
 
-const wl_keyboard_listener Seat::s_keyboard = {
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, std::int32_t fd, std::uint32_t /*size*/) {
+const wl_keyboard_listener Seat::s_keyboard = [] {
+    wl_keyboard_listener l{};  // version 5, as the seat is bound
+    l.keymap = [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, std::int32_t fd,
+                  std::uint32_t /*size*/) {
         // The keymap is not needed: Return, keypad Enter and Escape have the same codes on
         // every layout.
         ::close(fd);
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface, wl_array* /*keys*/) {
-        self(data).m_keyboard_focus = surface;
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+    };
+    l.enter = [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
+                 wl_array* /*keys*/) { self(data).m_keyboard_focus = surface; };
+    l.leave = [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
         self(data).m_keyboard_focus = nullptr;
-    },
-    [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t key,
-       std::uint32_t state) {
+    };
+    l.key = [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+               std::uint32_t key, std::uint32_t state) {
         Seat& b = self(data);
         if (state != WL_KEYBOARD_KEY_STATE_PRESSED || b.m_route.dialog == nullptr ||
             b.m_keyboard_focus != b.m_route.dialog->surface())
             return;
         Key const k = key == KEY_ENTER || key == KEY_KPENTER ? Key::Return : key == KEY_ESC ? Key::Escape : Key::Other;
         b.m_route.dialog->events().emplace_back(KeyDown{k});
-    },
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
-       std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/) {},
-    [](void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/, std::int32_t /*delay*/) {},
-};
+    };
+    l.modifiers = [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
+                     std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/) {};
+    l.repeat_info = [](void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/, std::int32_t /*delay*/) {};
+    return l;
+}();
 
 }  // namespace forms::wayland

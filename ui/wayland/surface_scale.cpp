@@ -21,19 +21,21 @@ struct SurfaceScale::Output {
 
 namespace {
 
-const wl_output_listener output_listener = {
-    [](void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
-       std::int32_t /*h*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
-       std::int32_t /*transform*/) {},
-    [](void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/, std::int32_t /*w*/, std::int32_t /*h*/,
-       std::int32_t /*refresh*/) {},
-    [](void* /*data*/, wl_output* /*output*/) {},
-    [](void* data, wl_output* /*output*/, std::int32_t factor) {
+// Each table is filled by name from a zeroed one: a member a later libwayland adds stays null,
+// which is safe because it belongs to a version we do not bind, so its event never comes.
+const wl_output_listener output_listener = [] {
+    wl_output_listener l{};  // version 2
+    l.geometry = [](void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
+                    std::int32_t /*h*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
+                    std::int32_t /*transform*/) {};
+    l.mode = [](void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/, std::int32_t /*w*/, std::int32_t /*h*/,
+                std::int32_t /*refresh*/) {};
+    l.done = [](void* /*data*/, wl_output* /*output*/) {};
+    l.scale = [](void* data, wl_output* /*output*/, std::int32_t factor) {
         static_cast<SurfaceScale::Output*>(data)->scale = std::max(factor, 1);
-    },
-    [](void* /*data*/, wl_output* /*output*/, const char* /*name*/) {},
-    [](void* /*data*/, wl_output* /*output*/, const char* /*description*/) {},
-};
+    };
+    return l;
+}();
 
 }  // namespace
 
@@ -86,24 +88,28 @@ void SurfaceScale::forget(std::uint32_t name) {
 
 void SurfaceScale::follow(wl_surface* surface) {
     m_surface = surface;
-    static const wl_surface_listener surface_listener = {
-        [](void* data, wl_surface* /*surface*/, wl_output* output) {
+    static const wl_surface_listener surface_listener = [] {
+        wl_surface_listener l{};  // version 4, as the compositor is bound
+        l.enter = [](void* data, wl_surface* /*surface*/, wl_output* output) {
             static_cast<SurfaceScale*>(data)->on(output, true);
-        },
-        [](void* data, wl_surface* /*surface*/, wl_output* output) {
+        };
+        l.leave = [](void* data, wl_surface* /*surface*/, wl_output* output) {
             static_cast<SurfaceScale*>(data)->on(output, false);
-        },
-    };
+        };
+        return l;
+    }();
     wl_surface_add_listener(surface, &surface_listener, this);
     // Only both together say a fractional scale: the viewport is what shows a buffer at it.
     if (m_fractional_manager != nullptr && m_viewporter != nullptr && !m_forced) {
-        static const wp_fractional_scale_v1_listener fractional_listener = {
-            [](void* data, wp_fractional_scale_v1* /*fractional*/, std::uint32_t scale) {
+        static const wp_fractional_scale_v1_listener fractional_listener = [] {
+            wp_fractional_scale_v1_listener l{};
+            l.preferred_scale = [](void* data, wp_fractional_scale_v1* /*fractional*/, std::uint32_t scale) {
                 auto& self = *static_cast<SurfaceScale*>(data);
                 self.m_preferred = Scale{scale, 120};
                 self.update();
-            },
-        };
+            };
+            return l;
+        }();
         m_fractional = wp_fractional_scale_manager_v1_get_fractional_scale(m_fractional_manager, surface);
         wp_fractional_scale_v1_add_listener(m_fractional, &fractional_listener, this);
     }

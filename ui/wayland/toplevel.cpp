@@ -85,29 +85,34 @@ bool Toplevel::commit_if_due() {
     return true;
 }
 
-const xdg_surface_listener Toplevel::s_xdg_surface = {
-    [](void* data, xdg_surface* /*surface*/, std::uint32_t serial) {
+const xdg_surface_listener Toplevel::s_xdg_surface = [] {
+    xdg_surface_listener l{};  // version 1, as xdg_wm_base is bound
+    l.configure = [](void* data, xdg_surface* /*surface*/, std::uint32_t serial) {
         Toplevel& t = self(data);
         t.configure(t.m_proposed_width, t.m_proposed_height);
         t.m_ack_serial = serial;
         t.m_ack_due = true;
-    },
-};
+    };
+    return l;
+}();
 
-const xdg_toplevel_listener Toplevel::s_toplevel = {
-    [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height, wl_array* /*states*/) {
+const xdg_toplevel_listener Toplevel::s_toplevel = [] {
+    xdg_toplevel_listener l{};  // version 1, as xdg_wm_base is bound
+    l.configure = [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height,
+                     wl_array* /*states*/) {
         self(data).m_proposed_width = width;
         self(data).m_proposed_height = height;
-    },
-    [](void* data, xdg_toplevel* /*toplevel*/) { self(data).m_callbacks.close(); },
-    [](void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/, std::int32_t /*height*/) {},
-    [](void* /*data*/, xdg_toplevel* /*toplevel*/, wl_array* /*capabilities*/) {},
-};
+    };
+    l.close = [](void* data, xdg_toplevel* /*toplevel*/) { self(data).m_callbacks.close(); };
+    return l;
+}();
 
-const zxdg_toplevel_decoration_v1_listener Toplevel::s_decoration = {
-    [](void* data, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t mode) {
+const zxdg_toplevel_decoration_v1_listener Toplevel::s_decoration = [] {
+    zxdg_toplevel_decoration_v1_listener l{};  // version 1
+    l.configure = [](void* data, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t mode) {
         self(data).m_client_side = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
-    },
-};
+    };
+    return l;
+}();
 
 }  // namespace forms::wayland

@@ -359,8 +359,9 @@ private:
     std::vector<Event> m_events;
 };
 
-const wl_registry_listener WaylandBackend::s_registry = {
-    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+const wl_registry_listener WaylandBackend::s_registry = [] {
+    wl_registry_listener l{};  // version 1
+    l.global = [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
         WaylandBackend& b = self(data);
         std::string_view const i(interface);
         if (i == wl_compositor_interface.name) {
@@ -379,13 +380,18 @@ const wl_registry_listener WaylandBackend::s_registry = {
         } else {
             b.m_scale->bind(registry, name, i, version);
         }
-    },
-    [](void* data, wl_registry* /*registry*/, std::uint32_t name) { self(data).m_scale->forget(name); },
-};
+    };
+    l.global_remove = [](void* data, wl_registry* /*registry*/, std::uint32_t name) {
+        self(data).m_scale->forget(name);
+    };
+    return l;
+}();
 
-const xdg_wm_base_listener WaylandBackend::s_wm_base = {
-    [](void* /*data*/, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
-};
+const xdg_wm_base_listener WaylandBackend::s_wm_base = [] {
+    xdg_wm_base_listener l{};  // version 1
+    l.ping = [](void* /*data*/, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); };
+    return l;
+}();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Reading TPLOT_SCALE, once, for every backend.
 #include "app/scale_override.h"
 
+#include "ui/forms/words.h"
+
 namespace app {
 
 ScaleOverride read_scale_override(const char* value) {
@@ -9,8 +11,8 @@ ScaleOverride read_scale_override(const char* value) {
     auto const s = forms::parse_decimal(value);
     if (s && s->valid())
         return {s, {}};
-    return {std::nullopt, "TPLOT_SCALE is \"" + std::string(value) +
-                              "\"; it can be a number from 0.5 to 8; the screen's scale holds"};
+    return {std::nullopt,
+            "TPLOT_SCALE is " + forms::quoted(value) + "; it can be a number from 0.5 to 8; the screen's scale holds"};
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // The choice of window system: the user's word first, then what the session names.
 #include "app/window_system.h"
 
+#include "ui/forms/words.h"
+
 namespace app {
 
 namespace {
@@ -18,7 +20,7 @@ WindowSystemChoice choose_window_system(const char* forced, const char* display,
         if (f == "wayland" && built.wayland)
             return {WindowSystem::Wayland, {}};
         std::string const can = built.x11 && built.wayland ? "x11 or wayland" : built.x11 ? "only x11" : "only wayland";
-        return {WindowSystem::X11, "TPLOT_BACKEND is \"" + std::string(f) + "\"; it can be " + can};
+        return {WindowSystem::X11, "TPLOT_BACKEND is " + forms::quoted(f) + "; it can be " + can};
     }
     if (built.wayland && set(wayland_display))
         return {WindowSystem::Wayland, {}, built.x11 && set(display)};

@@ -185,3 +185,12 @@ TEST(ScaleOverride, AnythingElseIsRefusedInOneLineAndTheScreensScaleHolds) {
                                  "\"; it can be a number from 0.5 to 8; the screen's scale holds");
     }
 }
+
+// The value is echoed back cut and escaped (forms::quoted): one line, nothing for the terminal.
+TEST(ScaleOverride, AHostileValueIsEchoedAsOneShortLine) {
+    std::string const value = "\x1b[2J" + std::string(100'000, '9') + "\n";
+    auto const o = app::read_scale_override(value.c_str());
+    EXPECT_EQ(o.scale, std::nullopt);
+    EXPECT_EQ(o.warning, "TPLOT_SCALE is \"\\x1B[2J" + std::string(60, '9') +
+                             "...\"; it can be a number from 0.5 to 8; the screen's scale holds");
+}

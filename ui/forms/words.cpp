@@ -18,15 +18,36 @@ std::string describe(const Failure& failure) {
     return failure.reason;
 }
 
+std::string quoted(std::string_view value) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (char const c : value.substr(0, quoted_length)) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    if (value.size() > quoted_length)
+        out += "...";
+    return out + '"';
+}
+
 std::string describe(const Display& display) {
-    std::string quoted = "display \"" + display.name + "\"";
+    std::string const named = "display " + quoted(display.name);
     switch (display.system) {
-    case Display::System::X11: return "X11 " + quoted;
-    case Display::System::Wayland: return "Wayland " + quoted;
+    case Display::System::X11: return "X11 " + named;
+    case Display::System::Wayland: return "Wayland " + named;
     case Display::System::Windows: return "the Windows desktop";
     case Display::System::Web: return "the page";
     }
-    return quoted;
+    return named;
 }
 
 std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason) {

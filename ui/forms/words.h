@@ -2,6 +2,7 @@
 // and the one sink that writes those lines on stderr.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ std::string describe(const Display& display);
 // The words of a fatal error, one phrasing per kind, followed by ": <reason>" where the
 // system gave one: "lost the connection to X11 display \":1\": <reason>". FatalError's what().
 std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason);
+
+// A value that came from outside (an environment variable, a display's name) as the user
+// reads it back: between double quotes, its first `quoted_length` bytes and "..." after them
+// where it is longer, every byte but printable ASCII written as \xHH and the quote and the
+// backslash escaped, so that it stays one short line and sends the terminal nothing.
+inline constexpr std::size_t quoted_length = 64;
+std::string quoted(std::string_view value);
 
 // Writes "<program>: <text>" as one line on stderr, flushed at once.
 void say(std::string_view text);

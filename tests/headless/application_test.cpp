@@ -88,9 +88,11 @@ TEST_F(Program, AnErrorInTheClickHandlerIsReportedAndTheLoopGoesOn) {
         {[] { throw 42; }, "tplot: Unknown error."},
     };
     for (auto const& c : cases) {
-        for (bool box_fails : {false, true}) {
+        using Box = forms::NullBackend::Record::Box;
+        for (Box const box : {Box::Shown, Box::Refused, Box::OutOfMemory}) {
+            bool const box_fails = box != Box::Shown;
             record = {};
-            record.message_fails = box_fails;
+            record.box = box;
             testing::internal::CaptureStderr();
             // Start the program with a failing handler, and more events after the click.
             run({click(5, 5), resize(640, 480)}, [&c] { Form1->Image1->OnClick = [&c](TObject*) { c.fault(); }; });
@@ -98,7 +100,8 @@ TEST_F(Program, AnErrorInTheClickHandlerIsReportedAndTheLoopGoesOn) {
 
             EXPECT_EQ(record.messages, std::vector<std::string>{c.message}) << c.message;
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
-            // A box that could not be shown is said on stderr instead, and only then.
+            // A box that could not be shown, or not even made, is said on stderr instead, and
+            // only then; the program goes on as after the box.
             EXPECT_EQ(err.find("could not be shown") != std::string::npos, box_fails) << err;
             // The resize after the failure was handled and painted.
             EXPECT_EQ(record.frame_width, 640) << c.message;

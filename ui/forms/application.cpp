@@ -84,6 +84,16 @@ void TApplication::ShowException(const std::exception_ptr& error) {
         text = "Unknown error.";
     }
     forms::say(text);
-    if (!m_backend->show_message(Title, text))
+    // A box that cannot even be made (no memory left for its window, say) is one not shown:
+    // its text is on stderr already, and the loop goes on. A lost display still ends it.
+    bool shown = false;
+    try {
+        shown = m_backend->show_message(Title, text);
+    } catch (const forms::FatalError&) {
+        throw;
+    } catch (...) {
+        shown = false;
+    }
+    if (!shown)
         forms::say("the message could not be shown in a window");
 }

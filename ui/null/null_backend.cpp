@@ -52,7 +52,9 @@ Outcome NullBackend::present(const Scene& scene) {
 
 bool NullBackend::show_message(std::string_view title, std::string_view text) {
     m_record.messages.push_back(std::string(title) + ": " + std::string(text));
-    return !m_record.message_fails;
+    if (m_record.box == Record::Box::OutOfMemory)
+        throw std::bad_alloc();
+    return m_record.box == Record::Box::Shown;
 }
 
 }  // namespace forms

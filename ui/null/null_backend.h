@@ -28,7 +28,10 @@ public:
         int frame_height = 0;
         int frames = 0;  // how many frames were shown
         std::vector<std::string> messages;
-        bool message_fails = false;  // make show_message report failure
+        // What show_message does: shows the box, reports that it could not, or throws as a
+        // box too large for the memory left does.
+        enum class Box { Shown, Refused, OutOfMemory };
+        Box box = Box::Shown;
         // The memory the scripted machine has free: fixed, so that what fits does not
         // depend on the machine the tests run on.
         std::optional<std::uint64_t> available_memory = std::uint64_t{4} << 30;

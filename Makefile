@@ -2,7 +2,7 @@
 # and runs the Linux build's tests. Each target first installs the Debian packages it uses.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
         screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch \
-        test-options
+        test-options test-debian13
 
 all: build
 
@@ -150,3 +150,8 @@ test-arch: setup-test-arch web
 
 clean:
 	rm -rf build
+
+# Debian 13: make test, deb and test-deb in a fresh minimal Debian 13 root under build/release/
+# (tests/release/run.sh), kept with its packages for the next run.
+test-debian13: setup-test-debian13
+	bash tests/release/run.sh trixie test deb test-deb

@@ -15,10 +15,10 @@ libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor
 # pixels) and jq (its tree) for the Wayland tests on sway headless. MPFR (with GMP under it):
 # what the exact arithmetic's tests check it against.
 test_tools=(libgtest-dev xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick libx11-dev
-            libxtst-dev libxres-dev weston libweston-10-dev libdecor-0-plugin-1-cairo sway grim jq desktop-file-utils
+            libxtst-dev libxres-dev weston @libweston-dev libdecor-0-plugin-1-cairo sway grim jq desktop-file-utils
             appstream libmpfr-dev libgmp-dev)
 # The benchmarks' libraries, and the servers they measure on.
-bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev libxres-dev xvfb weston libweston-10-dev)
+bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev libxres-dev xvfb weston @libweston-dev)
 # Debian's Emscripten brings its own clang, binaryen and node.
 web_tools=(emscripten)
 # The browser tests: chromium, driven by puppeteer-core from npm; Debian's npm unless node
@@ -34,6 +34,22 @@ wine=(googletest wine wine64 wine32:i386)
 cross=(g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu g++-powerpc64le-linux-gnu
        googletest qemu-user-static)
 
+# A name with @ stands for a package whose name carries a version that differs between Debian
+# releases (weston 10 and clang 14 on Debian 12, weston 14 and clang 19 on Debian 13): the one
+# to install is read from apt's lists, as the version that goes with the package it follows.
+#   versioned @NAME   prints the package's real name, or nothing where apt's lists do not say
+versioned() {
+    local follows pattern name
+    case $1 in
+        @libweston-dev) follows=weston pattern='libweston-\([0-9][0-9]*\)-0' name=libweston-%s-dev ;;
+        @libclang-rt-dev) follows=clang pattern='clang-\([0-9][0-9]*\)' name=libclang-rt-%s-dev ;;
+        *) return 1 ;;
+    esac
+    local v
+    v=$(apt-cache depends "$follows" 2>/dev/null | sed -n "s/^ *Depends: $pattern\$/\1/p" | head -n 1)
+    [ -z "$v" ] || printf "$name\n" "$v"
+}
+
 # Each make target's whole list, so that each works alone on a fresh machine; a new target is
 # one more line here.
 declare -A lists=(
@@ -44,8 +60,8 @@ declare -A lists=(
     # The clang build that lint reads compiles the benchmarks too.
     [clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]}"
     [lint]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]} clang-format clang-tidy"
-    # libclang-rt-14-dev: the sanitizer runtimes clang links.
-    [asan-clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang libclang-rt-14-dev"
+    # The sanitizer runtimes clang links, of the version the clang package brings.
+    [asan-clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang @libclang-rt-dev"
     [format]="clang-format"
     [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
     # With the build dependencies debian/control names, through apt-get build-dep.
@@ -55,6 +71,8 @@ declare -A lists=(
     [windows]="cmake make g++ libstb-dev ${mingw[*]}"
     # The end-to-end driver under Wine is a program of the Linux build, with its tests' tools.
     [test-windows]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${mingw[*]} ${wine[*]}"
+    # debootstrap makes the other release's root; the targets run there install the rest.
+    [test-debian13]="debootstrap"
     # The native build drives the s390x window end to end, with its tests' tools.
     [test-arch]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${cross[*]} ${web_tools[*]}"
 )
@@ -72,11 +90,6 @@ fi
 # Groups overlap (xvfb is a test tool and a bench tool): each package once, in order.
 read -ra pkgs <<<"${lists[$target]}"
 mapfile -t pkgs < <(printf '%s\n' "${pkgs[@]}" | awk '!seen[$0]++')
-if $list_only; then
-    printf '%s\n' "${pkgs[@]}"
-    exit 0
-fi
-
 # Sets `sudo` to what runs a command as root: nothing for root, sudo for anyone else; stops with
 # one line where there is no sudo. $1 says what is to be installed.
 sudo=()
@@ -89,19 +102,40 @@ need_root() {
     sudo=(sudo)
 }
 
+# The versioned names, from apt's lists: a fresh machine has none yet, so they are fetched first.
+export DEBIAN_FRONTEND=noninteractive
+updated=false
+for i in "${!pkgs[@]}"; do
+    [[ ${pkgs[$i]} == @* ]] || continue
+    real=$(versioned "${pkgs[$i]}")
+    if [ -z "$real" ] && ! $list_only && ! $updated; then
+        need_root "${pkgs[*]}"
+        "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+        updated=true
+        real=$(versioned "${pkgs[$i]}")
+    fi
+    if [ -z "$real" ]; then
+        echo "tplot: apt does not say which ${pkgs[$i]#@} goes with this release's packages (apt-get update?)" >&2
+        exit 1
+    fi
+    pkgs[$i]=$real
+done
+if $list_only; then
+    printf '%s\n' "${pkgs[@]}"
+    exit 0
+fi
+
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
 done
-export DEBIAN_FRONTEND=noninteractive
-updated=false
 if [ ${#missing[@]} -gt 0 ]; then
     need_root "${missing[*]}"
     echo "Installing: ${missing[*]}"
     if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo[@]}" dpkg --add-architecture i386
     fi
-    "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+    $updated || "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
     updated=true
     "${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi

@@ -15,7 +15,6 @@ declare -A only_in=(
     [clang]="clang lint asan-clang"
     [clang-tidy]="lint"
     [clang-format]="lint format"
-    [libclang-rt-14-dev]="asan-clang"
     [libbenchmark-dev]="clang lint bench"
     [wine]="test-windows"
     [wine32:i386]="test-windows"
@@ -26,6 +25,9 @@ declare -A only_in=(
     [emscripten]="web test bench test-arch"
     [chromium]="test bench"
 )
+# clang's sanitizer runtimes carry clang's version in their name, which apt's lists decide.
+runtimes=$(bash "$setup" --list asan-clang | grep '^libclang-rt-') || { echo "asan-clang lists no sanitizer runtimes"; exit 1; }
+only_in[$runtimes]="asan-clang"
 declare -A every=()  # package: the targets that list it
 # Every target the script knows, as its usage names them.
 targets=()
@@ -35,6 +37,7 @@ foreign=$(dpkg --print-foreign-architectures)
 for t in "${targets[@]}"; do
     listed=$(bash "$setup" --list "$t") || { echo "setup.sh --list $t failed"; fail=1; continue; }
     [ -n "$listed" ] || { echo "setup.sh lists nothing for $t"; fail=1; }
+    ! grep -q '@' <<<"$listed" || { echo "$t lists a name it did not look up: $(grep '@' <<<"$listed")"; fail=1; }
     for p in "${!only_in[@]}"; do
         allowed=" ${only_in[$p]} "
         if grep -qxF -- "$p" <<<"$listed" && [[ "$allowed" != *" $t "* ]]; then

@@ -15,8 +15,9 @@ tree=/root/tplot
 # The host's own Debian sources, its release's name changed to the suite's: the same mirror,
 # which is the one this machine reaches.
 here=$(. /etc/os-release && echo "$VERSION_CODENAME")
-sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    sed -n '/^[[:space:]]*#/d; /[^[:space:]]/p')
+sources=$(for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ ! -f "$f" ] || { grep -v '^[[:space:]]*#' "$f"; echo; }
+done)
 mirror=$(sed -nE 's,^(URIs:|deb)[[:space:]]+(\[[^]]*\][[:space:]]+)?([a-z]+://[^[:space:]]+).*,\3,p' <<<"$sources" |
     grep -v security | head -n 1)
 [ -n "$mirror" ] || { echo "tests/release: no Debian mirror in this machine's apt sources" >&2; exit 1; }
@@ -53,8 +54,7 @@ if [ ! -e "$root/.tplot-root" ]; then
     mkdir -p "$(dirname "$root")"
     debootstrap --variant=minbase --include=ca-certificates,git,make "$suite" "$root" "$mirror" >"$root.log" 2>&1 ||
         { tail -n 20 "$root.log" >&2; exit 1; }
-    sed -E "s/\\b$here\\b/$suite/g" <<<"$sources" | grep -E '^(deb|Types|URIs|Suites|Components|Signed-By|$)' \
-        >"$root/etc/apt/sources.list.d/host.sources.tmp"
+    sed -E "s/\\b$here\\b/$suite/g" <<<"$sources" | cat -s >"$root/etc/apt/sources.list.d/host.sources.tmp"
     # One-line and deb822 sources end in files of their own kind.
     if grep -q '^Types:' "$root/etc/apt/sources.list.d/host.sources.tmp"; then
         mv "$root/etc/apt/sources.list.d/host.sources.tmp" "$root/etc/apt/sources.list.d/host.sources"

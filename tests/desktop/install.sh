@@ -73,7 +73,8 @@ for s in "${sizes[@]}"; do
 done
 
 desktop-file-validate "$prefix/share/applications/tplot.desktop" || fail=1
-appstreamcli validate-tree --no-net --override cid-desktopapp-is-not-rdns=info "$prefix" >"$tmp/tree.log" ||
+. "$(dirname "$0")/appstream.sh"
+appstream validate-tree "$prefix" >"$tmp/tree.log" ||
     { cat "$tmp/tree.log"; fail=1; }
 
 # Uninstalled, from the prefix as from a DESTDIR: the installed files go, a file of someone else's

@@ -8,9 +8,8 @@ built=$2
 fail=0
 
 desktop-file-validate "$dir/tplot.desktop" || fail=1
-# The id is the program's plain name, as the entry's and the file's names are: the project
-# has no domain of its own to build a reverse-DNS id from, so that remark is no failure here.
-appstreamcli validate --no-net --override cid-desktopapp-is-not-rdns=info "$built/tplot.metainfo.xml" || fail=1
+. "$(dirname "$0")/appstream.sh"
+appstream validate "$built/tplot.metainfo.xml" || fail=1
 
 # groff's warnings, as Debian's checks ask for them; man itself exits 0 on them.
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$built/tplot.1" 2>&1 >/dev/null)

@@ -7,9 +7,15 @@
 // that draw title bars themselves do, and with TPLOT_WESTON_SERVER_DECORATIONS=client_side it
 // offers it but answers that the client draws.
 #include <fcntl.h>
-#include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+#include <libweston/version.h>
 #include <unistd.h>
+// weston 12 made its desktop library a part of libweston (Debian 12 has weston 10, 13 has 14).
+#if WESTON_VERSION_MAJOR >= 12
+#include <libweston/desktop.h>
+#else
+#include <libweston-desktop/libweston-desktop.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -111,7 +117,13 @@ void run(Control& c, const std::string& command) {
     } else if (std::sscanf(command.c_str(), "size %d %d", &a, &b) == 2) {
         weston_desktop_surface_set_size(window, a, b);
     } else if (std::sscanf(command.c_str(), "move %d %d", &a, &b) == 2) {
+#if WESTON_VERSION_MAJOR >= 12
+        weston_coord_global at{};
+        at.c = weston_coord(a, b);
+        weston_view_set_position(view, at);
+#else
         weston_view_set_position(view, static_cast<float>(a), static_cast<float>(b));
+#endif
         if (c.report != nullptr)
             c.due.push_back({"moved"});
         weston_compositor_schedule_repaint(c.compositor);

@@ -77,8 +77,9 @@ test-clang: setup-clang
 	ctest --preset clang -L 'unit|headless' -j2
 
 # The sanitizer builds (AddressSanitizer, UndefinedBehaviorSanitizer), with GCC and with
-# clang, whose UBSan also checks alignment assumptions: the unit and headless tests and one
-# start-click-close run of the real window on X11 and on Wayland, each failing on any report.
+# clang, whose UBSan also checks alignment assumptions: the unit and headless tests, one
+# start-click-close run of the real window on X11 and on Wayland, and X11's reading of a long
+# resource database and of a second screen's, each failing on any report.
 # On Wayland with the compositor's title bar: libdecor's plugin leaves fontconfig's caches unfreed.
 test-asan: setup-test
 test-asan-clang: setup-asan-clang
@@ -87,6 +88,7 @@ test-asan test-asan-clang: test-%:
 	cmake --build --preset $* -j
 	ctest --preset $* -L 'unit|headless' -j2
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/X11 '
+	ctest --preset $* -R '^ScaledX11\.'
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/WaylandServerSide '
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back; and

@@ -252,6 +252,17 @@ TEST(Connect, FourFreeDescriptorsAreEnoughToConnectAndDraw) {
     EXPECT_EQ(app.output(), "");
 }
 
+// With a descriptor too few for the socket (ulimit -n 5: the standard streams and the stop
+// signal's pipe), the line says so: no X server refused anything.
+TEST(Connect, NoDescriptorLeftForTheSocketIsSaidAsSuch) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check and report";
+    XServer x;
+    Tplot app(with_display(x.display()), "-n 5");
+    expect_refused(app, "ulimit -n 5", "connecting: Too many open files");
+    EXPECT_EQ(app.output().find("accepted"), std::string::npos) << app.output();
+}
+
 // A Wayland session's variables left behind in a terminal whose compositor is gone, with an
 // X server named beside them: the window opens on X11, and one line says why.
 TEST(Connect, AStaleWaylandDisplayGivesWayToX11WithOneLine) {

@@ -170,17 +170,21 @@ std::vector<std::pair<WindowId, std::string>> XServer::windows() {
     Window* children = nullptr;
     unsigned n = 0;
     std::vector<std::pair<WindowId, std::string>> out;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n) == 0)
-        return out;
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
+    // Every screen's: a program may open its window on another than the first.
+    for (int screen = 0; screen < ScreenCount(d); ++screen) {
+        if (XQueryTree(d, RootWindow(d, screen), &root, &parent, &children, &n) == 0)
             continue;
-        auto const [wm_name, net_wm_name] = titles(children[i]);
-        out.emplace_back(children[i], net_wm_name.empty() ? wm_name : net_wm_name);
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
+                continue;
+            auto const [wm_name, net_wm_name] = titles(children[i]);
+            out.emplace_back(children[i], net_wm_name.empty() ? wm_name : net_wm_name);
+        }
+        if (children != nullptr)
+            XFree(children);
+        children = nullptr;
     }
-    if (children != nullptr)
-        XFree(children);
     return out;
 }
 
@@ -204,7 +208,7 @@ XServer::Geometry XServer::geometry(WindowId w) {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child);
     return {x, y, a.width, a.height, a.map_state == IsViewable};
 }
 
@@ -562,6 +566,16 @@ std::vector<std::string> tplot_environment(const std::string& display, const std
 }
 }  // namespace
 
+std::vector<std::string> Tplot::command(const std::string& limits) {
+    // exec keeps the PID, so the process stopped and measured is tplot itself.
+    if (limits.empty())
+        return {tplot_exe};
+    // Without what the test's runner leaves open (ctest its log, at 3), so that a descriptor
+    // limit leaves tplot the same room wherever the test runs.
+    return {"/bin/sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit " + limits + " && exec \"$0\"",
+            tplot_exe};
+}
+
 std::string Tplot::next_output_path() {
     return unique_path("tplot.log");
 }
@@ -569,12 +583,9 @@ std::string Tplot::next_output_path() {
 Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const std::string& limits,
              const std::vector<std::string>& extra_env)
     : m_server(&server), m_output_path(next_output_path()) {
-    // exec keeps the PID, so the process stopped and measured is tplot itself.
-    std::vector<std::string> argv{tplot_exe};
-    if (!limits.empty())
-        argv = {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\"", tplot_exe};
-    m_process = std::make_unique<Process>(
-        argv, tplot_environment(display.empty() ? server.display() : display, extra_env), m_output_path, -1, streams);
+    m_process = std::make_unique<Process>(command(limits),
+                                          tplot_environment(display.empty() ? server.display() : display, extra_env),
+                                          m_output_path, -1, streams);
     bool const shown = wait_until([this] {
         if (m_window == 0)
             m_window = m_server->find_window(title, m_process->pid());
@@ -591,8 +602,8 @@ Tplot::Tplot(XServer& server, Streams streams, const std::string& display, const
     }
 }
 
-Tplot::Tplot(const std::vector<std::string>& env) : m_output_path(next_output_path()) {
-    m_process = std::make_unique<Process>(std::vector<std::string>{tplot_exe}, env, m_output_path);
+Tplot::Tplot(const std::vector<std::string>& env, const std::string& limits) : m_output_path(next_output_path()) {
+    m_process = std::make_unique<Process>(command(limits), env, m_output_path);
 }
 
 Tplot::~Tplot() {

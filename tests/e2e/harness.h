@@ -236,8 +236,9 @@ public:
     // program starts under; `extra_env` ("TPLOT_SCALE=2") comes on top of the test's environment.
     explicit Tplot(XServer& server, Streams streams = Streams::Captured, const std::string& display = "",
                    const std::string& limits = "", const std::vector<std::string>& extra_env = {});
-    // Starts tplot with exactly this environment and no server (no window is awaited).
-    explicit Tplot(const std::vector<std::string>& env);
+    // Starts tplot with exactly this environment and no server (no window is awaited), under
+    // `limits` as above.
+    explicit Tplot(const std::vector<std::string>& env, const std::string& limits = "");
     ~Tplot();
     Tplot(const Tplot&) = delete;
     Tplot& operator=(const Tplot&) = delete;
@@ -266,6 +267,8 @@ public:
 
 private:
     static std::string next_output_path();
+    // build/tplot, started under `limits` (the shell's ulimit options) where given.
+    static std::vector<std::string> command(const std::string& limits);
 
     XServer* m_server = nullptr;
     std::string m_output_path;

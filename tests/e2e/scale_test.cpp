@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <set>
 
@@ -75,4 +76,55 @@ TEST_P(Scaled, OpensAtTheScaledSizeAndDrawsInDevicePixelsForIt) {
     Image const larger = app.click(10, 10);
     EXPECT_EQ(mismatch(larger, predicted({{w, h}, click_step, {w + 100, h + 80}, click_step})), "");
     EXPECT_EQ(app.output(), c.output);
+}
+
+namespace {
+// Resource lines of exactly `bytes` bytes as xrdb writes them ("name:\tvalue\n"), named to
+// sort before Xft.dpi, which xrdb then writes last.
+std::string padding(std::size_t bytes) {
+    std::string out;
+    for (int i = 0; bytes > 0; ++i) {
+        std::string name = std::to_string(1000000 + i);
+        name = "Apad" + name.substr(1) + ":\t";
+        // Lines of 53 bytes, the last one longer to end exactly there.
+        std::size_t const line = bytes < 2 * 53 ? bytes : 53;
+        out += name + std::string(line - name.size() - 1, 'v') + "\n";
+        bytes -= line;
+    }
+    return out;
+}
+}  // namespace
+
+// A desktop's database longer than the first reply is read whole: the value is neither lost
+// nor cut where the reply ends (1536, 16 times 96 and so refused, would read as 153).
+TEST(ScaledX11, AResourceDatabaseOverAMebibyteIsReadWhole) {
+    constexpr std::size_t mebibyte = 1u << 20;
+    struct Case {
+        const char* what;
+        std::string resources;
+        XServer::Geometry window;
+    };
+    Case const cases[] = {
+        {"Xft.dpi past the first mebibyte", padding(mebibyte + 4096) + "Xft.dpi:\t192", {384, 214, 1724, 1440, true}},
+        {"its value across the mebibyte's end",
+         padding(mebibyte - 3 - std::strlen("Xft.dpi:\t")) + "Xft.dpi:\t1536",
+         {192, 107, 862, 720, true}},
+    };
+    for (auto const& c : cases) {
+        XServer x;
+        x.merge_resources(c.resources);
+        Tplot app(x);
+        EXPECT_EQ(x.geometry(app.window()), c.window) << c.what;
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
+}
+
+// Xft.dpi lives on the first screen's root, as xrdb leaves it: a window opened on the second
+// screen is scaled by it too.
+TEST(ScaledX11, AWindowOnTheSecondScreenTakesTheFirstScreensXftDpi) {
+    XServer x("1024x768x24", {"-screen", "1", "2400x1800x24"});
+    x.merge_resources("Xft.dpi: 192");
+    Tplot app(x, Streams::Captured, x.display() + ".1");
+    EXPECT_EQ(x.geometry(app.window()), (XServer::Geometry{384, 214, 1724, 1440, true}));
+    EXPECT_EQ(app.output(), "");
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ui/forms/backend.h"
@@ -95,6 +96,12 @@ std::string broken_because(int code) {
     }
 }
 
+// An errno that says the program, not the server, could not make the connection: no
+// descriptor or memory left for its socket.
+bool out_of_resources(int e) {
+    return e == EMFILE || e == ENFILE || e == ENOMEM || e == ENOBUFS;
+}
+
 }  // namespace
 
 bool setup_fits(const xcb_setup_t& setup) {
@@ -131,7 +138,10 @@ Connection::Connection() {
     unix_stop::install();
     int screen = 0;
     StderrCatcher catcher;
+    errno = 0;
     m_c = xcb_connect(nullptr, &screen);
+    // libxcb says only that it failed; the socket's own errno says why, where it was no refusal.
+    int const connect_errno = errno;
     std::string const said = trimmed(catcher.take());
     int const error = xcb_connection_has_error(m_c);
     if (error != 0) {
@@ -142,7 +152,11 @@ Connection::Connection() {
         switch (error) {
         case XCB_CONN_CLOSED_INVALID_SCREEN:
             throw forms::Unreachable(display(), "it has no screen " + std::to_string(screen));
-        case XCB_CONN_ERROR: throw forms::Unreachable(display(), "no X server accepted the connection");
+        case XCB_CONN_ERROR:
+            if (out_of_resources(connect_errno))
+                throw forms::FatalError(Kind::SystemCall, display(),
+                                        std::string("connecting: ") + std::strerror(connect_errno));
+            throw forms::Unreachable(display(), "no X server accepted the connection");
         default: throw forms::Unreachable(display(), broken_because(error));
         }
     }

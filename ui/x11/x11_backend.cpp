@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ui/forms/message_box.h"
@@ -59,10 +61,10 @@ public:
         // needs it, and asks then.)
         xcb_prefetch_extension_data(c, &xcb_shm_id);
         m_atoms.request(c);
-        // The desktop's scale, Xft.dpi, lives in the resource database on the root window.
+        // The desktop's scale, Xft.dpi, lives in the resource database on the first screen's
+        // root window, whichever screen the window opens on (as Xlib reads it).
         if (!m_forced)
-            m_resources = xcb_get_property(c, 0, m_x.screen().root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
-                                           resource_limit / 4);
+            m_resources = resources(0, resource_batch / 4);
     }
 
     X11Backend(const X11Backend&) = delete;
@@ -123,8 +125,14 @@ private:
     // Reads the resource database's reply, sent with the start-up batch: the screen's scale.
     Scale screen_scale();
 
-    // More than any desktop's resource database: the property is read in one request.
-    static constexpr std::uint32_t resource_limit = 1u << 20;
+    // The resource database from `offset` on, `length` 32-bit units of it.
+    xcb_get_property_cookie_t resources(std::uint32_t offset, std::uint32_t length) {
+        xcb_window_t const first_root = xcb_setup_roots_iterator(&m_x.setup()).data->root;
+        return xcb_get_property(m_x.get(), 0, first_root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, offset, length);
+    }
+    // More than a desktop's resource database holds, read in the start-up batch; a longer one
+    // takes one request more, for the rest whatever its length.
+    static constexpr std::uint32_t resource_batch = 1u << 20;
 
     std::optional<Scale> m_forced;  // the user's, over the screen's
     Scale m_scale;
@@ -149,13 +157,27 @@ private:
 Scale X11Backend::screen_scale() {
     if (m_forced)
         return *m_forced;
-    xcb_get_property_reply_t* const r = xcb_get_property_reply(m_x.get(), m_resources, nullptr);
-    Scale s;
-    if (r != nullptr && r->format == 8)
-        s = x11::xft_scale({static_cast<const char*>(xcb_get_property_value(r)),
-                            static_cast<std::size_t>(xcb_get_property_value_length(r))});
-    std::free(r);
-    return s;
+    // The property whole: a value cut at the first reply's end would read as another number.
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
+    Reply const first(xcb_get_property_reply(m_x.get(), m_resources, nullptr));
+    if (first == nullptr || first->format != 8)
+        return {};
+    std::string text(static_cast<const char*>(xcb_get_property_value(first.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(first.get())));
+    if (first->bytes_after != 0) {
+        // The rest in one request, where the memory for it is there: else no scale rather
+        // than one read from a part.
+        std::optional<std::uint64_t> const free = available_memory();
+        if (text.size() != std::size_t{resource_batch} || (free && first->bytes_after > *free / 2))
+            return {};
+        Reply const rest(
+            xcb_get_property_reply(m_x.get(), resources(resource_batch / 4, first->bytes_after / 4 + 1), nullptr));
+        if (rest == nullptr || rest->format != 8)
+            return {};
+        text.append(static_cast<const char*>(xcb_get_property_value(rest.get())),
+                    static_cast<std::size_t>(xcb_get_property_value_length(rest.get())));
+    }
+    return x11::xft_scale(text);
 }
 
 Size X11Backend::open_window(const WindowDesign& design) {

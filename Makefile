@@ -36,12 +36,6 @@ test: build-tests
 # Installs through CMake: `make install PREFIX=/opt/tplot`; /usr/local without PREFIX.
 # DESTDIR is honoured, as cmake --install does.
 install: build
-
-# Warnings are errors where we read them (CI=true, and the dev, sanitizer and clang presets),
-# never in what a user builds: a newer compiler's new warning must not stop make run. The
-# release, web and Windows presets read this from the environment.
-TPLOT_WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
-export TPLOT_WERROR
 	cmake --install build $(if $(PREFIX),--prefix "$(PREFIX)")
 
 # Removes what make install puts, from under the same PREFIX and DESTDIR

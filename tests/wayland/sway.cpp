@@ -144,6 +144,14 @@ bool Sway::command(const std::string& line) {
     return out.has_value();
 }
 
+bool Sway::offers(const std::string& interface) const {
+    std::istringstream in(run({WAYLAND_GLOBALS}).value_or(""));
+    for (std::string line; std::getline(in, line);)
+        if (line == interface)
+            return true;
+    return false;
+}
+
 std::vector<Sway::Output> Sway::outputs() {
     auto const out = run({"/bin/sh", "-c",
                           std::string(SWAYMSG) + " -r -t get_outputs | " + JQ +

@@ -45,6 +45,8 @@ public:
         std::string output;
     };
     [[nodiscard]] std::vector<Output> outputs();
+    // Whether sway offers the global `interface` ("wp_fractional_scale_manager_v1").
+    [[nodiscard]] bool offers(const std::string& interface) const;
     // The process's toplevel; none while it has no window.
     [[nodiscard]] std::optional<Window> window(pid_t pid);
     // The process's window content as its output shows it, in that output's device pixels

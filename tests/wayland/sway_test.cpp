@@ -1,9 +1,10 @@
 // tplot on sway headless at output scales 2 and 1.5: the window's size, its pixels in the
 // output's device pixels against the headless prediction for the device size it got, and a
-// move between outputs of different scales. sway 1.7 offers wp_viewporter but not
-// wp_fractional_scale_v1, so at 1.5 it tells clients the integer scale 2. (A buffer of 1.5
-// times the logical size through a viewport, as TPLOT_SCALE=1.5 gives, it blends on an
+// move between outputs of different scales. sway 1.7 (Debian 12's) offers wp_viewporter but
+// not wp_fractional_scale_v1, so at 1.5 it tells clients the integer scale 2. (A buffer of 1.5
+// times the logical size through a viewport, as TPLOT_SCALE=1.5 gives, it blends on such an
 // output at 1.5 rather than showing it pixel for pixel, so no exact test is possible there.)
+// sway 1.10 (Debian 13's) offers the fractional scale, and tplot draws at 1.5 itself.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -70,16 +71,37 @@ TEST(Sway, WithTplotScale1AtScale2ItDrawsTodaysPicture) {
     EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
 }
 
-TEST(Sway, AtScale15ItDrawsAScale2BufferWhichIsExactOnceTheOutputIsAt2) {
+constexpr const char* fractional_scale = "wp_fractional_scale_manager_v1";
+
+TEST(Sway, AtScale15WithoutTheFractionalScaleItDrawsAScale2BufferWhichIsExactOnceTheOutputIsAt2) {
     // sway tells the client the integer scale 2 and shrinks its buffer on screen; the
     // click lands on the device pixel it hits at 1.5.
     Sway sway({"1.5"}, output_width, output_height);
+    if (sway.offers(fractional_scale))
+        GTEST_SKIP() << "this sway offers the fractional scale: the next test is its case";
     SwayTplot app(sway);
     expect_designed_size(app);
     EXPECT_EQ(app.capture().width, 1293);
     app.click(1292, 1079);
     ASSERT_TRUE(sway.command(std::string("output ") + Sway::first_output + " scale 2"));
     Image const expected = predicted({{1724, 1440}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+}
+
+TEST(Sway, AtScale15WithTheFractionalScaleItDrawsInTheOutputsDevicePixelsOneToOne) {
+    // The buffer is 1.5 times the logical size, shown through the viewport at that size, so
+    // each of its pixels is one of the output's: grim's capture is the prediction exactly.
+    Sway sway({"1.5"}, output_width, output_height);
+    if (!sway.offers(fractional_scale))
+        GTEST_SKIP() << "this sway offers no fractional scale: the test before is its case";
+    SwayTplot app(sway);
+    expect_designed_size(app);
+    Image const before = app.capture();
+    EXPECT_EQ(before.width, 1293);
+    EXPECT_EQ(before.height, 1080);
+    EXPECT_EQ(colours(before).size(), 1U) << "only the face before a click";
+    app.click(1292, 1079);
+    Image const expected = predicted({{1293, 1080}, click_step});
     EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
 }
 

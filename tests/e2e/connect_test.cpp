@@ -211,6 +211,25 @@ TEST(Connect, ASetUpWhoseCountsOverrunItsLengthIsRefusedInOneLineWithExitOne) {
     }
 }
 
+// A set-up that fits its length but lays pixels out in a way the protocol does not know: its
+// row padding is divided by, so it is refused, in one line, before anything is laid out.
+TEST(Connect, APixelLayoutTheProtocolDoesNotKnowIsRefusedInOneLine) {
+    struct Case {
+        Bytes format;  // depth, bits per pixel, row padding
+        const char* says;
+    };
+    Case const cases[] = {
+        {{24, 32, 0, 0, 0, 0, 0, 0}, "it stores 32 bits per pixel in rows padded to 0"},
+        {{24, 32, 12, 0, 0, 0, 0, 0}, "it stores 32 bits per pixel in rows padded to 12"},
+        {{24, 12, 32, 0, 0, 0, 0, 0}, "it stores 12 bits per pixel in rows padded to 32"},
+    };
+    for (auto const& c : cases) {
+        FakeXServer server(setup_reply(0, 1, 1, joined({c.format, screen(1), depth_with_one_visual(1)})));
+        Tplot app(with_display(server.display()));
+        expect_refused(app, c.says, std::string("cannot show a window: ") + c.says);
+    }
+}
+
 TEST(Connect, SigtermBeforeTheServerAnswersEndsItWithZero) {
     FakeXServer server(std::nullopt);
     Tplot app(with_display(server.display()));

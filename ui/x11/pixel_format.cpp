@@ -20,6 +20,11 @@ bool PixelFormat::native() const {
            green_mask == 0x00FF00 && blue_mask == 0x0000FF;
 }
 
+bool PixelFormat::usable() const {
+    bool const pixel = bits_per_pixel == 8 || bits_per_pixel == 16 || bits_per_pixel == 24 || bits_per_pixel == 32;
+    return pixel && (scanline_pad == 8 || scanline_pad == 16 || scanline_pad == 32);
+}
+
 std::size_t PixelFormat::bytes_per_line(int width) const {
     auto const bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bits_per_pixel);
     auto const pad = static_cast<std::size_t>(scanline_pad);

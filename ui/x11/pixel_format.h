@@ -29,6 +29,9 @@ struct PixelFormat {
     std::vector<Cell> palette;
 
     [[nodiscard]] bool indexed() const { return red_mask == 0 && green_mask == 0 && blue_mask == 0; }
+    // Whether pixels can be laid out in it at all: 8, 16, 24 or 32 bits per pixel, rows
+    // padded to 8, 16 or 32 bits (what the protocol allows; a server may say anything).
+    [[nodiscard]] bool usable() const;
     // Whether our pixels can be shown as they are, with no conversion: 32 bits with the usual
     // masks, in the byte order of the client (not only of a little-endian one).
     [[nodiscard]] bool native() const;

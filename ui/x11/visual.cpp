@@ -44,10 +44,10 @@ ScreenVisual root_visual(const Connection& connection) {
             f.scanline_pad = it.data->scanline_pad;
         }
     }
-    int const bpp = f.bits_per_pixel;
-    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    if (!f.usable())
         throw forms::FatalError(forms::FatalError::Kind::CannotShow, connection.display(),
-                                "it stores " + std::to_string(bpp) + " bits per pixel");
+                                "it stores " + std::to_string(f.bits_per_pixel) + " bits per pixel in rows padded to " +
+                                    std::to_string(f.scanline_pad));
     return out;
 }
 

@@ -87,7 +87,8 @@ std::string padding(std::size_t bytes) {
         std::string name = std::to_string(1000000 + i);
         name = "Apad" + name.substr(1) + ":\t";
         // Lines of 53 bytes, the last one longer to end exactly there.
-        std::size_t const line = bytes < 2 * 53 ? bytes : 53;
+        constexpr std::size_t most = 53;
+        std::size_t const line = bytes < 2 * most ? bytes : most;
         out += name + std::string(line - name.size() - 1, 'v') + "\n";
         bytes -= line;
     }

@@ -96,12 +96,12 @@ TEST(Words, AnEchoedValueIsQuotedCutAndItsControlCharactersEscaped) {
         {"", "\"\""},
         {"1.5", "\"1.5\""},
         {"two words", "\"two words\""},
-        {"a\nb", "\"a\\x0Ab\""},
-        {"\x1b]0;owned\x07", "\"\\x1B]0;owned\\x07\""},
-        {"\r\t\x7f", "\"\\x0D\\x09\\x7F\""},
-        {std::string("a\0b", 3), "\"a\\x00b\""},
-        {"\"quoted\" \\", "\"\\\"quoted\\\" \\\\\""},
-        {"\xc3\xa9\xc2\x9b", "\"\\xC3\\xA9\\xC2\\x9B\""},  // UTF-8 too: U+009B is a terminal's CSI
+        {"a\nb", R"("a\x0Ab")"},
+        {"\x1b]0;owned\x07", R"("\x1B]0;owned\x07")"},
+        {"\r\t\x7f", R"("\x0D\x09\x7F")"},
+        {std::string("a\0b", 3), R"("a\x00b")"},
+        {R"("quoted" \)", R"("\"quoted\" \\")"},
+        {"\xc3\xa9\xc2\x9b", R"("\xC3\xA9\xC2\x9B")"},  // UTF-8 too: U+009B is a terminal's CSI
         {std::string(64, 'x'), in_quotes(std::string(64, 'x'))},
         {std::string(65, 'x'), in_quotes(std::string(64, 'x') + "...")},
         {long_value, in_quotes(long_value.substr(0, 64) + "...")},
@@ -109,7 +109,7 @@ TEST(Words, AnEchoedValueIsQuotedCutAndItsControlCharactersEscaped) {
     for (auto const& c : cases)
         EXPECT_EQ(forms::quoted(c.value), c.says);
     // Where such values reach the user: the display's name too.
-    EXPECT_EQ(forms::describe(Display{Display::System::X11, ":0\n"}), "X11 display \":0\\x0A\"");
+    EXPECT_EQ(forms::describe(Display{Display::System::X11, ":0\n"}), R"(X11 display ":0\x0A")");
 }
 
 // Where the system gives no reason the line ends with the kind's words, not a dangling colon.

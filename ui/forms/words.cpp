@@ -40,7 +40,7 @@ std::string quoted(std::string_view value) {
 }
 
 std::string describe(const Display& display) {
-    std::string const named = "display " + quoted(display.name);
+    std::string named = "display " + quoted(display.name);
     switch (display.system) {
     case Display::System::X11: return "X11 " + named;
     case Display::System::Wayland: return "Wayland " + named;

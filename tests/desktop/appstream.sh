@@ -5,11 +5,12 @@
 # no such remark and refuses to be told of it.
 #   appstream validate|validate-tree PATH
 appstream() {
-    local overrides=(--override cid-desktopapp-is-not-rdns=info)
+    # One --override with the tags apart by commas: AppStream 1.0 heeds only the last of several.
+    local overrides=cid-desktopapp-is-not-rdns=info
     local probe
     probe=$(appstreamcli validate --no-net --override url-homepage-missing=info /dev/null 2>&1 || true)
     if [[ $probe != *"not recognized"* ]]; then
-        overrides+=(--override url-homepage-missing=info)
+        overrides+=,url-homepage-missing=info
     fi
-    appstreamcli "$1" --no-net "${overrides[@]}" "$2"
+    appstreamcli "$1" --no-net --override "$overrides" "$2"
 }

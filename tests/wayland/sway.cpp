@@ -257,8 +257,8 @@ SwayTplot::SwayTplot(Sway& sway, const std::vector<std::string>& extra_env) : m_
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     m_process = std::make_unique<Process>(std::vector<std::string>{TPLOT_EXE}, env, m_output_path);
     std::string const self = "[pid=" + std::to_string(m_process->pid()) + "] ";
-    bool const shown = wait_until([&] { return window().has_value(); }) && m_sway.command(self + "move position 0 0") &&
-                       wait_until([&] {
+    bool const shown = wait_until([&] { return window().has_value(); }) &&
+                       m_sway.command(self + "move absolute position 0 0") && wait_until([&] {
                            auto const w = window();
                            Image const img = capture();
                            // Inside the edges, which a compositor that scales the buffer blends.

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -390,10 +391,17 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
         << app.output();
 }
 
+// The protocol log (WAYLAND_DEBUG=1) with every object written as libwayland before 1.23 wrote
+// it, interface@id: 1.23 (Debian 13's) writes interface#id.
+std::string protocol_log(const std::string& output) {
+    static const std::regex object("([a-z0-9_])#([0-9])");
+    return std::regex_replace(output, object, "$1@$2");
+}
+
 // The serials of the configures the protocol log shows received, and of those acknowledged.
-std::pair<std::vector<std::string>, std::set<std::string>> configures(const std::string& log) {
+std::pair<std::vector<std::string>, std::set<std::string>> configures(const std::string& output) {
     std::pair<std::vector<std::string>, std::set<std::string>> out;
-    std::istringstream lines(log);
+    std::istringstream lines(protocol_log(output));
     for (std::string line; std::getline(lines, line);) {
         auto const at = line.find("xdg_surface@");
         auto const open = line.find('(', at);
@@ -456,7 +464,8 @@ std::string dismissal_name(const ::testing::TestParamInfo<std::tuple<Dismissal, 
 
 // Whether the protocol log (WAYLAND_DEBUG) shows a toplevel made the child of the first one,
 // the main window's: "xdg_toplevel@N.set_parent(xdg_toplevel@M)".
-bool parented_to_main(const std::string& log) {
+bool parented_to_main(const std::string& output) {
+    std::string const log = protocol_log(output);
     auto const made = log.find("new id xdg_toplevel@");
     if (made == std::string::npos)
         return false;
@@ -540,7 +549,7 @@ TEST(Wayland, AtAFractionalScaleTheBoxShowsThroughAViewportAtItsLogicalSize) {
     ASSERT_EQ(drawn.width, 360);
     EXPECT_EQ(box->width, 240);
     EXPECT_EQ(box->height, (drawn.height * 2 + 1) / 3);
-    EXPECT_NE(app.output().find("wp_viewport@"), std::string::npos);
+    EXPECT_NE(protocol_log(app.output()).find("wp_viewport@"), std::string::npos);
     weston.press_key("Escape");
     EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
     EXPECT_TRUE(app.process().running());

@@ -114,18 +114,28 @@ TEST(Sway, MovedToAnOutputOfAnotherScaleTheWindowTakesItsDeviceSize) {
     Sway sway({"1", "2"}, output_width, output_height);
     SwayTplot app(sway);
     std::string const self = "[pid=" + std::to_string(app.process().pid()) + "] ";
+    // Moved to the output's top-left corner: sway 1.10 keeps a floating window's place
+    // relative to the output's centre, which can put part of it off the output.
+    auto const move_to = [&](const char* name) {
+        if (!sway.command(self + "move container to output " + name))
+            return false;
+        for (auto const& o : sway.outputs())
+            if (o.name == name)
+                return sway.command(self + "move absolute position " + std::to_string(o.x) + " " + std::to_string(o.y));
+        return false;
+    };
     // Opened on the scale-1 output: 862 x 720 device pixels.
     Image const opened = predicted({});
     ASSERT_EQ(mismatch(app.await_picture(opened), opened), "");
     // Moved before the first click: the bitmap the click makes has the new device size.
-    ASSERT_TRUE(sway.command(self + "move container to output " + Sway::second_output));
+    ASSERT_TRUE(move_to(Sway::second_output));
     Image const face = predicted({{1724, 1440}});
     EXPECT_EQ(mismatch(app.await_picture(face), face), "");
     app.click(100, 100);
     Image const drawn = predicted({{1724, 1440}, click_step});
     EXPECT_EQ(mismatch(app.await_picture(drawn), drawn), "") << app.output();
     // Back on the scale-1 output: 862 x 720 device pixels, the bitmap cut off there.
-    ASSERT_TRUE(sway.command(self + "move container to output " + Sway::first_output));
+    ASSERT_TRUE(move_to(Sway::first_output));
     Image const back = predicted({{1724, 1440}, click_step, {862, 720}});
     EXPECT_EQ(mismatch(app.await_picture(back), back), "") << app.output();
 }

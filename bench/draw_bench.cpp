@@ -75,7 +75,7 @@ void BM_Rows(benchmark::State& state) {
     Program const program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<int> rows(static_cast<std::size_t>(xmax));
     while (state.KeepRunning()) {
-        curve_rows(1, xmax, ymax, rows);
+        plot::curve_rows(1, xmax, ymax, rows);
         benchmark::DoNotOptimize(rows.data());
         benchmark::ClobberMemory();
     }

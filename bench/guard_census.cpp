@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "plot/extended.h"
+#include "plot/exact/extended.h"
+#include "plot/exact/pixels.h"
 #include "plot/formulas.h"
 #include "plot/pixels.h"
 #include "plot/plot.h"
@@ -24,10 +25,11 @@ std::atomic<std::uint64_t> differing{0};
 
 // Prints one caught value: the site, its arguments, the native and the exact pixel.
 void caught(const char* site, const std::string& where, long double native, int exact) {
-    if (round_to_pixel(native) != exact)
+    if (plot::round_to_pixel(native) != exact)
         ++differing;
     std::lock_guard const lock(out_mutex);
-    std::printf("%s %s native %.12Lf -> %d, exact %d\n", site, where.c_str(), native, round_to_pixel(native), exact);
+    std::printf("%s %s native %.12Lf -> %d, exact %d\n", site, where.c_str(), native, plot::round_to_pixel(native),
+                exact);
 }
 
 // Runs body(k) for k = first .. last on every CPU.

@@ -7,9 +7,9 @@
 #include <iomanip>
 #include <ostream>
 
-#include "plot/extended.h"
+#include "plot/exact/extended.h"
 
-namespace plot {
+namespace plot::exact {
 
 // How a test failure shows an Extended: by its fields, as a table entry is written.
 inline void PrintTo(const Extended& e, std::ostream* os) {
@@ -17,12 +17,12 @@ inline void PrintTo(const Extended& e, std::ostream* os) {
         << std::setfill('0') << e.mantissa() << std::dec << ", " << e.exponent() << "}";
 }
 
-}  // namespace plot
+}  // namespace plot::exact
 
 namespace cases {
 
 // The operation a case names ('+', '-', '*', anything else '/') applied to its operands.
-inline plot::Extended apply(char op, const plot::Extended& a, const plot::Extended& b) {
+inline plot::exact::Extended apply(char op, const plot::exact::Extended& a, const plot::exact::Extended& b) {
     switch (op) {
     case '+': return a + b;
     case '-': return a - b;
@@ -38,8 +38,9 @@ struct Bits {
     int exponent;
 };
 
-inline plot::Extended extended(Bits b) {
-    return b.mantissa == 0 ? plot::Extended() : plot::Extended::from_bits(b.negative, b.mantissa, b.exponent);
+inline plot::exact::Extended extended(Bits b) {
+    return b.mantissa == 0 ? plot::exact::Extended()
+                           : plot::exact::Extended::from_bits(b.negative, b.mantissa, b.exponent);
 }
 
 constexpr std::uint64_t one = std::uint64_t{1} << 63;

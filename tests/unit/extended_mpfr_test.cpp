@@ -13,12 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "plot/extended.h"
+#include "plot/exact/extended.h"
+#include "plot/exact/pixels.h"
 #include "plot/formulas.h"
 #include "plot/pixels.h"
 #include "tests/unit/extended_cases.h"
 
-using plot::Extended;
+using plot::exact::Extended;
 
 namespace {
 
@@ -58,7 +59,7 @@ Extended extended_of(mpfr_ptr v) {
 // An Extended as a table entry, for a failure message that says the right answer.
 std::string bits_of(const Extended& e) {
     std::ostringstream s;
-    plot::PrintTo(e, &s);
+    plot::exact::PrintTo(e, &s);
     return s.str();
 }
 
@@ -243,7 +244,7 @@ TEST(ExtendedMpfr, TanIsCorrectToTheLastUnitOnADenseSet) {
         }
         }
         Extended const want = mpfr_tan(x);
-        ASSERT_EQ(plot::tan(x), want) << "tan " << bits_of(x) << " is " << bits_of(want);
+        ASSERT_EQ(plot::exact::tan(x), want) << "tan " << bits_of(x) << " is " << bits_of(want);
     }
 }
 
@@ -255,17 +256,17 @@ TEST(ExtendedMpfr, TanApproximationIsWithinItsBound) {
     for (int const bits : {128, 256, 512}) {
         for (int n = 0; n < 300; ++n) {
             Extended const x = n % 2 == 0 ? Extended(wide(rng)) : Extended::from_bits(false, rng() | cases::one, 0);
-            plot::SoftFloat const y = plot::tan_approximation(x, bits);
+            plot::exact::SoftFloat const y = plot::exact::tan_approximation(x, bits);
             // y as MPFR: its 64-bit slices, from the top.
             Mp my(bits);
             Mp slice(64);
             mpfr_set_zero(my, 1);
-            plot::SoftFloat rest = y;
+            plot::exact::SoftFloat rest = y;
             while (!rest.is_zero()) {
                 Extended const part = Extended::of(rest);
                 Mp mp(part);
                 mpfr_add(my, my, mp, MPFR_RNDN);
-                rest = add(rest, -part.soft(), plot::SoftFloat::exact);
+                rest = add(rest, -part.soft(), plot::exact::SoftFloat::exact);
             }
             Mp mx(x);
             Mp t(bits + 200);
@@ -305,8 +306,8 @@ TEST(ExtendedMpfr, TheExactPixelsAreTheDesignsAtEverySite) {
 
 TEST(ExtendedMpfr, TheConstantsAreTheDesignsRoundings) {
     Design design;
-    EXPECT_EQ(plot::Reals<Extended>::pi(), extended_of(design.m_pi));
-    EXPECT_EQ(plot::Reals<Extended>::half_pi(), extended_of(design.m_half_pi));
-    EXPECT_EQ(plot::Reals<Extended>::x_scale(), extended_of(design.m_scale));
-    EXPECT_EQ(plot::Reals<Extended>::x_range(), extended_of(design.m_range));
+    EXPECT_EQ(plot::Reals<plot::exact::Extended>::pi(), extended_of(design.m_pi));
+    EXPECT_EQ(plot::Reals<plot::exact::Extended>::half_pi(), extended_of(design.m_half_pi));
+    EXPECT_EQ(plot::Reals<plot::exact::Extended>::x_scale(), extended_of(design.m_scale));
+    EXPECT_EQ(plot::Reals<plot::exact::Extended>::x_range(), extended_of(design.m_range));
 }

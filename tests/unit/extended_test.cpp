@@ -9,13 +9,14 @@
 #include <limits>
 #include <random>
 
-#include "plot/extended.h"
+#include "plot/exact/extended.h"
+#include "plot/exact/pixels.h"
 #include "plot/formulas.h"
 #include "plot/pixels.h"
 #include "plot/plot.h"
 #include "tests/unit/extended_cases.h"
 
-using plot::Extended;
+using plot::exact::Extended;
 
 namespace {
 
@@ -123,8 +124,8 @@ TEST(Extended, AgreesWithX87Arithmetic) {
 
 TEST(ExtendedTan, ConstructedCasesAreCorrectToTheLastUnit) {
     for (auto const& c : cases::tangents)
-        EXPECT_EQ(plot::tan(cases::extended(c.x)), cases::extended(c.tan)) << c.what;
-    EXPECT_EQ(plot::tan(Extended()), Extended());
+        EXPECT_EQ(plot::exact::tan(cases::extended(c.x)), cases::extended(c.tan)) << c.what;
+    EXPECT_EQ(plot::exact::tan(Extended()), Extended());
 }
 
 TEST(ExtendedTan, StaysWithinWhatTheNativeTangentPromises) {
@@ -141,7 +142,7 @@ TEST(ExtendedTan, StaysWithinWhatTheNativeTangentPromises) {
     std::uniform_real_distribution<double> wide(-1000, 1000);
     for (int n = 0; n < 3000; ++n) {
         double const x = n % 4 == 3 ? wide(rng) : in_plot(rng);
-        Extended const t = plot::tan(Extended(x));
+        Extended const t = plot::exact::tan(Extended(x));
         long double const ulp = std::ldexp(1.0L, t.exponent() - 63);
         long double const want = std::tan(static_cast<long double>(x));
         ASSERT_LE(std::fabs(native(t) - want) / ulp, tolerance) << "x = " << x;
@@ -152,10 +153,10 @@ TEST(ExtendedConstants, AreTheNativeOnesOnX87) {
     if constexpr (!x87) {
         GTEST_SKIP() << "long double here has " << LDBL_MANT_DIG << " bits";
     } else {
-        EXPECT_EQ(native(plot::Reals<Extended>::pi()), plot::pi);
-        EXPECT_EQ(native(plot::Reals<Extended>::half_pi()), plot::half_pi);
-        EXPECT_EQ(native(plot::Reals<Extended>::x_scale()), plot::x_scale);
-        EXPECT_EQ(native(plot::Reals<Extended>::x_range()), plot::x_range);
+        EXPECT_EQ(native(plot::Reals<plot::exact::Extended>::pi()), plot::pi);
+        EXPECT_EQ(native(plot::Reals<plot::exact::Extended>::half_pi()), plot::half_pi);
+        EXPECT_EQ(native(plot::Reals<plot::exact::Extended>::x_scale()), plot::x_scale);
+        EXPECT_EQ(native(plot::Reals<plot::exact::Extended>::x_range()), plot::x_range);
     }
 }
 
@@ -172,14 +173,14 @@ AtSite at_site(const cases::Boundary& c) {
     switch (c.site) {
     case cases::Curve:
         return {native_curve_value(c.k, c.last, c.scale), plot::exact::curve_row(c.k, c.last, c.scale),
-                curve_row(c.k, c.last, c.scale)};
+                plot::curve_row(c.k, c.last, c.scale)};
     case cases::Red:
         return {plot::red_row_value<long double>(c.k, c.last, c.scale), plot::exact::red_row(c.k, c.last, c.scale),
-                red_row(c.k, c.last, c.scale)};
+                plot::red_row(c.k, c.last, c.scale)};
     case cases::Blue: break;
     }
     return {plot::blue_row_value<long double>(c.k, c.scale), plot::exact::blue_row(c.k, c.scale),
-            blue_row(c.k, c.scale)};
+            plot::blue_row(c.k, c.scale)};
 }
 
 }  // namespace
@@ -203,7 +204,7 @@ TEST(ExactGuard, OffTheSitesRoundTheNativeValue) {
     plot::exact_guard = false;
     for (auto const& c : cases::boundaries) {
         AtSite const s = at_site(c);
-        EXPECT_EQ(s.site, round_to_pixel(s.native)) << c.k << " of " << c.last << ", ymax " << c.scale;
+        EXPECT_EQ(s.site, plot::round_to_pixel(s.native)) << c.k << " of " << c.last << ", ymax " << c.scale;
     }
     plot::exact_guard = true;
 }
@@ -217,11 +218,12 @@ TEST(ExactGuard, WholeClicksGiveTheExactPixels) {
     for (Size const s : {Size{861, 719}, Size{1919, 1079}, Size{2, 100000}, Size{16, 0}, Size{33, -1}}) {
         SCOPED_TRACE(testing::Message() << "xmax " << s.last << ", ymax " << s.height);
         for (std::int32_t i = 1; i <= s.last; ++i)
-            ASSERT_EQ(curve_row(i, s.last, s.height), plot::exact::curve_row(i, s.last, s.height)) << "column " << i;
+            ASSERT_EQ(plot::curve_row(i, s.last, s.height), plot::exact::curve_row(i, s.last, s.height))
+                << "column " << i;
         for (std::int32_t j = 1; j <= npoints; ++j) {
-            ASSERT_EQ(dot_column(j, npoints, s.last), plot::exact::dot_column(j, npoints, s.last)) << "j " << j;
-            ASSERT_EQ(red_row(j, npoints, s.height), plot::exact::red_row(j, npoints, s.height)) << "j " << j;
-            ASSERT_EQ(blue_row(j, s.height), plot::exact::blue_row(j, s.height)) << "j " << j;
+            ASSERT_EQ(plot::dot_column(j, npoints, s.last), plot::exact::dot_column(j, npoints, s.last)) << "j " << j;
+            ASSERT_EQ(plot::red_row(j, npoints, s.height), plot::exact::red_row(j, npoints, s.height)) << "j " << j;
+            ASSERT_EQ(plot::blue_row(j, s.height), plot::exact::blue_row(j, s.height)) << "j " << j;
         }
     }
 }

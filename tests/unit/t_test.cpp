@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "plot/constants.h"
+#include "plot/estimate.h"
+#include "plot/exact/pixels.h"
 #include "plot/pixels.h"
 #include "plot/plot.h"
 
@@ -57,7 +59,7 @@ TEST(RoundToPixel, TiesGoToEven) {
                    {-1.5L, -2},
                    {718.5L, 718},
                    {719.0L, 719}})
-        EXPECT_EQ(round_to_pixel(c.v), c.pixel) << "v = " << static_cast<double>(c.v);
+        EXPECT_EQ(plot::round_to_pixel(c.v), c.pixel) << "v = " << static_cast<double>(c.v);
 }
 
 TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
@@ -71,8 +73,8 @@ TEST(T, CurveRowIsTheRoundedFormulaAtEveryColumn) {
                 auto const xd = static_cast<double>(static_cast<long double>(i) / width * plot::pi / 2 * plot::x_scale);
                 long double const v = (1.0L - T(xd)) * height;
                 int const want =
-                    plot::near_half(v, height) ? plot::exact::curve_row(i, width, height) : round_to_pixel(v);
-                if (curve_row(i, width, height) != want && ++mismatches <= 5)
+                    plot::near_half(v, height) ? plot::exact::curve_row(i, width, height) : plot::round_to_pixel(v);
+                if (plot::curve_row(i, width, height) != want && ++mismatches <= 5)
                     ADD_FAILURE() << "ymax " << height << ", column " << i << " of " << width;
             }
         }
@@ -117,7 +119,7 @@ TEST(T, CurveRowsInBlocksAreTheRowsOfEachColumn) {
                          Case{255, 3, 861, 719}, Case{0, 2, 861, 719}, Case{860, 4, 861, 719}, Case{1, 16, 16, 0},
                          Case{1, 33, 33, -1}, Case{1, 9, 9, INT32_MAX}, Case{-3, 5, 7, 100}}) {
         std::vector<int> rows(static_cast<std::size_t>(c.count), -99);
-        curve_rows(c.first, c.last, c.height, rows);
+        plot::curve_rows(c.first, c.last, c.height, rows);
         for (std::int32_t k = 0; k < c.count; ++k) {
             std::int32_t const i = c.first + k;
             ASSERT_EQ(rows[static_cast<std::size_t>(k)], plot::exact::curve_row(i, c.last, c.height))

@@ -28,11 +28,11 @@ std::vector<Call> click_calls(int w, int h) {
     std::int32_t const ym = h - 1;
     std::vector<Call> calls{{Call::Kind::Fill, 0, 0, xm, ym, clWhite}, {Call::Kind::Move, 0, ym}};
     for (std::int32_t i = 1; i <= xm; ++i)
-        calls.push_back({Call::Kind::Line, i, curve_row(i, xm, ym)});
+        calls.push_back({Call::Kind::Line, i, plot::curve_row(i, xm, ym)});
     for (std::int32_t j = 1; j <= npoints; ++j) {
-        int const c = dot_column(j, npoints, xm);
-        int const yr = red_row(j, npoints, ym);
-        int const yb = blue_row(j, ym);
+        int const c = plot::dot_column(j, npoints, xm);
+        int const yr = plot::red_row(j, npoints, ym);
+        int const yb = plot::blue_row(j, ym);
         calls.push_back({Call::Kind::Ellipse, c - 2, yr - 2, c + 2, yr + 2, clRed});
         calls.push_back({Call::Kind::Ellipse, c - 2, yb - 2, c + 2, yb + 2, clBlue});
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plot {
+namespace plot::exact {
 
 class SoftFloat {
 public:
@@ -51,4 +51,4 @@ private:
     Limbs m_limbs;       // the mantissa, least significant limb first: odd, or empty for zero
 };
 
-}  // namespace plot
+}  // namespace plot::exact

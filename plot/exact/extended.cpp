@@ -1,13 +1,13 @@
 // Extended: each operation is SoftFloat's exact result rounded once to 64 bits; the tangent
 // is a series in a wider SoftFloat, rounded once when its error bound allows.
-#include "plot/extended.h"
+#include "plot/exact/extended.h"
 
 #include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
 
-namespace plot {
+namespace plot::exact {
 
 Extended::Extended(double d) {
     if (d == 0)
@@ -189,4 +189,4 @@ Extended tan(const Extended& x) {
     return Extended::of(y);  // within 2^-500 of a midpoint: none such is known
 }
 
-}  // namespace plot
+}  // namespace plot::exact

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "plot/soft_float.h"
+#include "plot/exact/soft_float.h"
 
-namespace plot {
+namespace plot::exact {
 
 // The exponent is an int, so nothing overflows, underflows or goes subnormal as the hardware
 // type would at its 15-bit exponent's ends: the plot's values never come near them.
@@ -53,4 +53,4 @@ Extended tan(const Extended& x);
 // what tan rounds, exposed so that its bound can be tested.
 SoftFloat tan_approximation(const Extended& x, int bits);
 
-}  // namespace plot
+}  // namespace plot::exact

@@ -1,6 +1,6 @@
 // SoftFloat: unsigned integers of 32-bit limbs underneath (portable to every compiler the
 // program is built with, none of them needing a 128-bit type), rounding in one place.
-#include "plot/soft_float.h"
+#include "plot/exact/soft_float.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-namespace plot {
+namespace plot::exact {
 
 namespace {
 
@@ -293,4 +293,4 @@ SoftFloat div(const SoftFloat& a, const SoftFloat& b, int bits) {
                            bits);
 }
 
-}  // namespace plot
+}  // namespace plot::exact

@@ -51,10 +51,12 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
                     ':!tests/windows/resources_test.cpp' ':!ui/web' ':!bench/web'
 
-# Fails on an include across the layer table (docs/design.md), on code clang-format would
-# change and on any clang-tidy warning in our code.
+# Fails on an include across the layer table (docs/design.md), on a file, folder, make target
+# or preset the docs name that does not exist, on code clang-format would change and on any
+# clang-tidy warning in our code.
 lint: setup-lint
 	bash scripts/check_layers.sh
+	bash scripts/check_names.sh
 	cmake --preset clang
 	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)

@@ -8,12 +8,8 @@ src=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The tree as git has it, outside any checkout, so the check reads the copy's files.
-(cd "$src" && git ls-files -co --exclude-standard) | while IFS= read -r f; do
-    [[ -f "$src/$f" ]] || continue
-    mkdir -p "$work/tree/$(dirname "$f")"
-    cp "$src/$f" "$work/tree/$f"
-done
+source "$(dirname "$0")/copy_tree.sh"
+copy_tree "$src" "$work/tree"
 check() { bash "$work/tree/scripts/check_layers.sh" "$work/tree"; }
 
 failures=0

@@ -69,7 +69,7 @@ void TApplication::presented(const forms::Outcome& outcome) {
     bool const reported = m_failing;
     m_failing = outcome.has_value();
     if (outcome && !reported)
-        forms::say(forms::describe(*outcome));
+        report(*outcome);
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) {

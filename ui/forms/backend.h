@@ -173,6 +173,9 @@ public:
     // After each attempt to show the scene: how it went. A failure is reported once, until
     // a present succeeds again.
     virtual void presented(const Outcome& outcome) = 0;
+    // A failure the backend met that leaves the program running (a window without the title
+    // bar it asked for, say). By default said on stderr, as ui/forms/words.cpp phrases it.
+    virtual void report(const Failure& failure);
 };
 
 // The end of a burst of events, the same for every backend: when the Host's picture

@@ -69,6 +69,10 @@ std::string describe(FatalError::Kind kind, const Display& display, const std::s
 }
 
 // Here rather than beside its declaration: what() is the user's line, and the words live here.
+void Host::report(const Failure& failure) {
+    say(describe(failure));
+}
+
 FatalError::FatalError(Kind kind, Display display, std::string reason)
     : std::runtime_error(describe(kind, display, reason)),
       kind(kind),

@@ -143,7 +143,7 @@ public:
         if (libdecor) {
             auto loaded = wayland::Decor::load(m_wl.get());
             if (auto* const failure = std::get_if<Failure>(&loaded))
-                say(describe(*failure));
+                m_unreported = *failure;
             else
                 m_decor = std::move(std::get<std::unique_ptr<wayland::Decor>>(loaded));
         }
@@ -165,6 +165,8 @@ public:
 
     void run(Host& host) override {
         m_host = &host;
+        if (m_unreported)
+            host.report(*std::exchange(m_unreported, std::nullopt));
         // SIGTERM or SIGINT: ends the loop as a close does.
         while (!m_wl.stopped()) {
             // Every event of the burst, then one paint.
@@ -341,6 +343,7 @@ private:
     wl_surface* m_surface = nullptr;
     std::string m_app_id{program_name()};
     std::unique_ptr<wayland::Decor> m_decor;
+    Outcome m_unreported;  // what open_window met, for run to hand the Host
     std::optional<wayland::Toplevel> m_top;  // the main window's frame
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;

@@ -201,9 +201,12 @@ public:
     // it, which may differ from the one asked for. Throws FatalError.
     virtual Size open_window(const WindowDesign& window) = 0;
 
-    // Runs the loop until host.handle returns false. Blocks in the window system's own wait.
-    // After each burst of events, and when the window system asks for a paint, ends the
-    // burst with end_burst. Throws FatalError when the display is lost.
+    // Hands the Host the window's events until host.handle returns false, ending each burst
+    // of events, and each paint the window system asks for, with end_burst. Where the loop is
+    // the program's (X11, Wayland, Windows) it blocks in the window system's own wait and
+    // returns then; where it is the system's (a browser page), it registers for the events
+    // and never returns, the page's callbacks doing the rest. Throws FatalError when the
+    // display is lost.
     virtual void run(Host& host) = 0;
 
     // Shows a modal error message over the window; false when it could not be shown.

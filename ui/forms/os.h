@@ -1,5 +1,6 @@
 // What the program asks of the operating system apart from its window system: declared once
-// here, naming no system type, and defined once per system (ui/unix/os.cpp, ui/win32/os.cpp).
+// here, naming no system type, and defined once per system (ui/unix/os.cpp, ui/win32/os.cpp,
+// ui/web/os.cpp).
 #pragma once
 
 #include <cstdint>

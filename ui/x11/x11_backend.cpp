@@ -1,5 +1,5 @@
-// The X11 backend: the window, the bitmap put from its own shared-memory segment, events
-// turned into ours, and a dialog window's loop.
+// The X11 backend: start-up and the window, the loop that turns the server's events into ours
+// and ends each burst, and the dialog window's loop; painter.cpp puts the scenes on the server.
 #include "ui/x11/x11_backend.h"
 
 #include <xcb/shm.h>

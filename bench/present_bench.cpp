@@ -19,6 +19,7 @@
 #include "app/unit1.h"
 #include "bench/gbench.h"
 #include "bench/stats.h"
+#include "tests/support/xcb_calls.h"
 #include "ui/forms/application.h"
 #include "ui/null/null_backend.h"
 #include "ui/x11/x11_backend.h"
@@ -40,10 +41,14 @@ public:
             throw std::runtime_error("the window did not get the size asked for");
         m_form->set_allocator(m_backend->pixel_allocator());
         m_form->SetClientSize(width, height);
+        xcb_calls::clear();
         m_form->tekenen(nullptr);
+        auto const own = xcb_calls::attaches();
         frame();
-        if (forms::x11_counters(*m_backend).shm_puts != 1)
+        auto const puts = xcb_calls::puts();
+        if (own.size() != 1 || puts.size() != 1 || puts[0].segment != own[0].segment)
             throw std::runtime_error("the bitmap was not put from its own segment");
+        xcb_calls::clear();
     }
 
     void frame() {

@@ -1,5 +1,5 @@
-// The X11 backend in this process, against an Xvfb of the test's own: what its counters say
-// about how a picture reached the server, and its message box over a window with a picture.
+// The X11 backend in this process, against an Xvfb of the test's own: how a picture reaches the
+// server (its calls into libxcb, recorded), and its message box over a window with a picture.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/xcb_calls.h"
 #include "ui/gfx/bitmap.h"
 #include "ui/x11/x11_backend.h"
 
@@ -79,28 +80,39 @@ bool all(const Image& img, Rgb colour) {
 TEST(X11Backend, ABitmapFromItsAllocatorIsPutFromItsOwnSegmentWithNoCopy) {
     XServer x;
     auto backend = open(x, 300, 200);
+    xcb_calls::clear();
+    // The bitmap's pixels: a memfd segment, attached by its descriptor.
     PictureHost shared(*backend, 300, 200, backend->pixel_allocator());
+    auto const own = xcb_calls::attaches();
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_TRUE(own[0].by_descriptor);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(forms::x11_present(*backend, shared.scene()), std::nullopt);
-    auto const c = forms::x11_counters(*backend);
-    EXPECT_EQ(c.transport, "memfd");
-    EXPECT_EQ(c.shm_puts, 3);
-    EXPECT_EQ(c.staged_puts, 0);
-    EXPECT_EQ(c.core_puts, 0);
+    // Three puts from that segment itself: no copy, none through the connection.
+    auto const puts = xcb_calls::puts();
+    ASSERT_EQ(puts.size(), 3u);
+    for (auto const& p : puts)
+        EXPECT_EQ(p.segment, own[0].segment);
+    EXPECT_EQ(xcb_calls::attaches().size(), 1u);
     WindowId const w = x.find_window(title);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(all(x.capture(w, 300, 200), red));
 
-    // A bitmap on the heap has to be copied into a segment first: the counters tell.
+    // A bitmap on the heap has to be copied into a segment first: one of the painter's own.
+    xcb_calls::clear();
     PictureHost heap(*backend, 300, 200, gfx::heap_allocator());
     ASSERT_EQ(forms::x11_present(*backend, heap.scene()), std::nullopt);
-    EXPECT_EQ(forms::x11_counters(*backend).staged_puts, 1);
-    EXPECT_EQ(forms::x11_counters(*backend).shm_puts, 3);
+    auto const staging = xcb_calls::attaches();
+    ASSERT_EQ(staging.size(), 1u);
+    ASSERT_EQ(xcb_calls::puts().size(), 1u);
+    EXPECT_EQ(xcb_calls::puts()[0].segment, staging[0].segment);
+    EXPECT_NE(staging[0].segment, own[0].segment);
 }
 
 TEST(X11Backend, AnExposedPartIsAllThatIsPutBack) {
     XServer x;
     auto backend = open(x, 800, 600);
+    xcb_calls::clear();
     PictureHost host(*backend, 800, 600, backend->pixel_allocator());
     std::atomic<bool> repainted{false};
     std::thread driver([&] {
@@ -118,7 +130,7 @@ TEST(X11Backend, AnExposedPartIsAllThatIsPutBack) {
     driver.join();
     ASSERT_TRUE(repainted);
     // The first paint, then the window's first exposure whole, then the 200 x 150 uncovered.
-    EXPECT_EQ(forms::x11_counters(*backend).pixels_put, 2 * 800 * 600 + 200 * 150);
+    EXPECT_EQ(xcb_calls::pixels_put(), 2 * 800 * 600 + 200 * 150);
 }
 
 TEST(X11Backend, WithTheBoxOpenTheWindowPutsItsPictureBackAndDropsItsClicks) {

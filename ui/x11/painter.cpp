@@ -67,7 +67,6 @@ void Painter::put_picture(xcb_window_t window, const forms::Scene& scene, TRect 
     auto const h = static_cast<std::uint16_t>(p.Bottom - p.Top);
     auto const dx = static_cast<std::int16_t>(p.Left);
     auto const dy = static_cast<std::int16_t>(p.Top);
-    m_counters->pixels_put += static_cast<long>(w) * h;
     std::size_t const whole = static_cast<std::size_t>(pic.stride) * static_cast<std::size_t>(pic.height) * 4;
     // The bitmap's own segment: the server reads the pixels where the program drew them.
     if (m_visual.format.native() && m_completion != 0) {
@@ -77,7 +76,6 @@ void Painter::put_picture(xcb_window_t window, const forms::Scene& scene, TRect 
                               static_cast<std::uint16_t>(sy), w, h, dx, dy, m_visual.format.depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 1, place->id, place->offset);
             ++m_pending;
-            ++m_counters->shm_puts;
             return;
         }
     }
@@ -104,7 +102,6 @@ void Painter::put_picture(xcb_window_t window, const forms::Scene& scene, TRect 
             xcb_shm_put_image(c, window, m_gc, total, h, 0, 0, w, h, dx, dy, m_visual.format.depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_staging->id(), 0);
             ++m_pending;
-            ++m_counters->staged_puts;
             return;
         }
     }
@@ -118,7 +115,6 @@ void Painter::put_picture(xcb_window_t window, const forms::Scene& scene, TRect 
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, w, static_cast<std::uint16_t>(rows), dx,
                       static_cast<std::int16_t>(dy + y), 0, m_visual.format.depth,
                       static_cast<std::uint32_t>(line * static_cast<std::size_t>(rows)), m_band.data());
-        ++m_counters->core_puts;
     }
 }
 

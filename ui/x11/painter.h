@@ -13,15 +13,14 @@
 #include "ui/x11/connection.h"
 #include "ui/x11/shm_segments.h"
 #include "ui/x11/visual.h"
-#include "ui/x11/x11_backend.h"
 
 namespace x11 {
 
 class Painter {
 public:
     // Counts what it puts in `counters`.
-    Painter(Connection& x, const ScreenVisual& visual, Segments& segments, forms::X11Counters& counters)
-        : m_x(x), m_visual(visual), m_segments(segments), m_counters(&counters) {}
+    Painter(Connection& x, const ScreenVisual& visual, Segments& segments)
+        : m_x(x), m_visual(visual), m_segments(segments) {}
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
@@ -50,7 +49,6 @@ private:
     Connection& m_x;
     const ScreenVisual& m_visual;
     Segments& m_segments;
-    forms::X11Counters* m_counters;
     std::uint8_t m_completion = 0;  // the ShmCompletion event's code, when MIT-SHM is there
     std::uint8_t m_shm_major = 0;   // MIT-SHM's request code
     xcb_gcontext_t m_gc = 0;

@@ -83,7 +83,6 @@ public:
     [[nodiscard]] Transport transport() const { return m_transport; }
     // What the server turned out to offer, once it is known; until then bitmaps take the heap.
     void set_transport(Transport transport) { m_transport = transport; }
-    [[nodiscard]] int bitmaps() const { return m_bitmaps; }
 
 private:
     std::unique_ptr<Segment> make_memfd(std::size_t bytes);

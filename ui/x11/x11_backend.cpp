@@ -89,13 +89,6 @@ public:
     // Shows `scene` whole now and returns once the server has read the pixels.
     Outcome present(const Scene& scene) { return show(m_window, scene, {{0, 0, scene.width, scene.height}}); }
 
-    [[nodiscard]] X11Counters counters() const {
-        X11Counters out = m_counters;
-        static const char* const names[] = {"memfd", "sysv", "none"};
-        out.transport = names[static_cast<int>(m_segments.transport())];
-        return out;
-    }
-
 private:
     bool dispatch(const xcb_generic_event_t& e, Host& host);
     // The dialog loop's dispatch: true while the dialog stays open.
@@ -150,8 +143,7 @@ private:
     bool m_shown = false;  // the window was exposed once: start-up is over
     std::vector<TRect> m_damage;
     Host* m_host = nullptr;
-    X11Counters m_counters;
-    x11::Painter m_painter{m_x, m_visual, m_segments, m_counters};
+    x11::Painter m_painter{m_x, m_visual, m_segments};
 };
 
 Scale X11Backend::screen_scale() {
@@ -240,10 +232,8 @@ void X11Backend::run(Host& host) {
         auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
         xcb_screen_t const& s = m_x.screen();
         auto const screen = static_cast<std::size_t>(s.width_in_pixels) * s.height_in_pixels;
-        if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory())) {
+        if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory()))
             m_segments.prepare(count);
-            ++m_counters.spares;
-        }
         bool open = true;
         for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
             open = dispatch(*e, host);
@@ -420,11 +410,6 @@ std::unique_ptr<Backend> make_x11_backend(std::optional<Scale> scale) {
 Outcome x11_present(Backend& backend, const Scene& scene) {
     auto* const x = dynamic_cast<X11Backend*>(&backend);
     return x != nullptr ? x->present(scene) : Outcome{Failure{Failure::Kind::ShowWindow, "not an X11 backend"}};
-}
-
-X11Counters x11_counters(const Backend& backend) {
-    auto const* const x = dynamic_cast<const X11Backend*>(&backend);
-    return x != nullptr ? x->counters() : X11Counters{};
 }
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "ui/forms/backend.h"
 #include "ui/unix/stop_signal.h"
@@ -65,21 +66,16 @@ void Connection::start_roundtrip() {
         };
         return l;
     }();
-    wl_callback* const callback = wl_display_sync(m_display);
-    wl_callback_add_listener(callback, &listener, &done);
-    auto const until = std::chrono::steady_clock::now() + start_patience;
-    bool answered = true;
-    while (!done && !m_stop && answered)
-        answered = wait(-1, until);
-    wl_callback_destroy(callback);
-    if (!answered)
-        unanswered();
+    std::unique_ptr<wl_callback, decltype(&wl_callback_destroy)> const callback(wl_display_sync(m_display),
+                                                                                &wl_callback_destroy);
+    wl_callback_add_listener(callback.get(), &listener, &done);
+    await([&] { return done; });
 }
 
 void Connection::await(const std::function<bool()>& done) {
     auto const until = std::chrono::steady_clock::now() + start_patience;
     while (!done() && !m_stop)
-        if (!wait(-1, until))
+        if (!wait(until))
             unanswered();
 }
 
@@ -104,7 +100,7 @@ void Connection::dispatch_pending() {
         dispatched();
 }
 
-bool Connection::wait(int extra, std::optional<std::chrono::steady_clock::time_point> until) {
+bool Connection::wait(std::optional<std::chrono::steady_clock::time_point> until) {
     while (wl_display_prepare_read(m_display) != 0)
         dispatch_pending();
     flush();
@@ -113,8 +109,8 @@ bool Connection::wait(int extra, std::optional<std::chrono::steady_clock::time_p
         auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
         timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd fds[3] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}, {extra, POLLIN, 0}};
-    int const n = ::poll(fds, extra >= 0 ? 3 : 2, timeout);
+    pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}};
+    int const n = ::poll(fds, 2, timeout);
     if (n == 0) {
         wl_display_cancel_read(m_display);
         return false;

@@ -39,10 +39,10 @@ public:
     // Waits, at start-up, until `done` says so or a stop comes; throws FatalError when the
     // compositor says nothing for the start-up's patience.
     void await(const std::function<bool()>& done);
-    // Blocks until the compositor says something, a stop is asked for, or `extra` becomes
-    // readable; hands what the compositor said to the listeners. With `until`, false once
-    // that time has passed with none of these.
-    bool wait(int extra = -1, std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
+    // Blocks until the compositor says something or a stop is asked for; hands what the
+    // compositor said to the listeners. With `until`, false once that time has passed with
+    // neither.
+    bool wait(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
     // Sends everything queued, waiting while the socket is full.
     void flush();
 

@@ -1,11 +1,14 @@
-// Checks the end-to-end tests share: what the program wrote, and whether it runs under the
-// sanitizers (which change what memory limits and growth mean).
+// Checks the end-to-end tests share: how the program ended, what it wrote, and whether it runs
+// under the sanitizers (which change what memory limits and growth mean).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
+
+#include "tests/e2e/harness.h"
 
 namespace e2e {
 
@@ -21,6 +24,14 @@ inline int count(const std::string& text, const std::string& needle) {
     for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
         ++n;
     return n;
+}
+
+// Exited by itself within a second, with `code`.
+inline void expect_exit(Process& p, int code, const std::string& what) {
+    auto const status = p.wait_exit(1s);
+    ASSERT_TRUE(status.has_value()) << what << ": still running a second later";
+    ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), code) << what;
 }
 
 // One line that says it is tplot speaking.

@@ -2,7 +2,6 @@
 // a flood of input, a window too large for memory. (Long idleness is the shared suite's:
 // tests/e2e/shared_test.cpp.)
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -41,10 +40,7 @@ TEST(Fault, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
         auto env = base;
         env.insert(env.end(), c.extra.begin(), c.extra.end());
         Tplot app(env);
-        auto const status = app.process().wait_exit(1s);
-        ASSERT_TRUE(status.has_value()) << c.what << ": still running after a second";
-        ASSERT_TRUE(WIFEXITED(*status)) << c.what;
-        EXPECT_EQ(WEXITSTATUS(*status), 1) << c.what;
+        expect_exit(app.process(), 1, c.what);
         expect_one_clear_line(app.output());
     }
 }
@@ -54,15 +50,8 @@ TEST(Fault, WhenTheServerOrItsWindowGoesAwayItEndsAtOnceWithAClearMessage) {
         const char* what;
         std::function<void(XServer&, WindowId)> act;
     };
-    auto const server_ends = [](int sig) {
-        return [sig](XServer& x, WindowId) {
-            x.disconnect();  // the test's own connection would end the test with it
-            ::kill(x.process().pid(), sig);
-        };
-    };
+    // (The server terminated or killed is the shared suite's.)
     Case const cases[] = {
-        {"the server is terminated", server_ends(SIGTERM)},
-        {"the server is killed", server_ends(SIGKILL)},
         {"the server closes the program's connection (xkill)", [](XServer& x, WindowId w) { x.kill_client(w); }},
         {"another program destroys the window", [](XServer& x, WindowId w) { x.destroy(w); }},
     };
@@ -71,10 +60,7 @@ TEST(Fault, WhenTheServerOrItsWindowGoesAwayItEndsAtOnceWithAClearMessage) {
         Tplot app(x);
         ASSERT_EQ(app.click().at(26, 490), blue) << c.what;
         c.act(x, app.window());
-        auto const status = app.process().wait_exit(1s);
-        ASSERT_TRUE(status.has_value()) << c.what << ": still running a second later";
-        ASSERT_TRUE(WIFEXITED(*status)) << c.what << ": ended by signal " << WTERMSIG(*status);
-        EXPECT_NE(WEXITSTATUS(*status), 0) << c.what;
+        expect_exit(app.process(), 1, c.what);
         std::string const out = app.output();
         expect_one_clear_line(out);
         EXPECT_NE(out.find(x.display()), std::string::npos) << c.what << ": " << out;

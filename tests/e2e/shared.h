@@ -46,6 +46,10 @@ public:
     virtual ~Session() = default;
     // A tplot of its own, its window shown at the designed size. Throws if it does not show.
     virtual std::unique_ptr<App> start() = 0;
+    // Ends the window system (its server, its compositor) with `signal`.
+    virtual void end(int signal) = 0;
+    // How the program's line begins when the window system has gone.
+    [[nodiscard]] virtual std::string lost_line() const = 0;
 };
 
 struct Driver {
@@ -56,6 +60,9 @@ struct Driver {
     std::vector<Step> sizes;
     // How long the idle program is watched using no CPU.
     Ms idle = 5s;
+    // Whether SIGTERM and SIGINT reach the program as they reach a Unix one, and a window
+    // system ended under it is its own (not so under Wine, which stands between them).
+    bool unix_process = true;
 };
 
 // The drivers of this test program.

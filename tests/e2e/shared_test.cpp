@@ -1,10 +1,11 @@
 // What tplot does alike on every platform, once for all of them, over each driver of the
 // test program (tests/e2e/shared.h): the window it opens, and pixels that are those the same
 // program computes headless, for a click, a second click and resizes before and after the
-// first; a close ends it with 0, and idle it uses no CPU.
+// first; a close or a stop signal ends it with 0, the window system gone with 1 and one line,
+// and idle it uses no CPU.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/expect.h"
 #include "tests/e2e/shared.h"
 
 using namespace e2e;
@@ -176,11 +178,38 @@ TEST_P(Shared, ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond) {
     std::unique_ptr<App> const t = session->start();
     ASSERT_EQ(t->click(10, 10).at(26, 490), blue);
     t->close();
-    auto const status = t->process().wait_exit(1s);
-    ASSERT_TRUE(status.has_value()) << "still running a second after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    expect_exit(t->process(), 0, "after the close request");
     EXPECT_EQ(t->output(), "");
+}
+
+// SIGTERM and SIGINT end it as a close does, in the same session one after the other.
+TEST_P(Shared, AStopSignalEndsItWithZeroWithinASecond) {
+    if (!GetParam().unix_process)
+        GTEST_SKIP() << "its stop is Ctrl+C in the console, which the backend's own tests send";
+    std::unique_ptr<Session> const session = GetParam().session();
+    for (int const sig : {SIGTERM, SIGINT}) {
+        std::unique_ptr<App> const t = session->start();
+        ASSERT_EQ(t->click(10, 10).at(26, 490), blue) << "signal " << sig;
+        ::kill(t->process().pid(), sig);
+        expect_exit(t->process(), 0, "signal " + std::to_string(sig));
+        EXPECT_EQ(t->output(), "") << "signal " << sig;
+    }
+}
+
+// The window system terminated or killed under it: one line naming it, and exit 1.
+TEST_P(Shared, WhenTheWindowSystemGoesAwayItEndsWithinASecondInOneLine) {
+    if (!GetParam().unix_process)
+        GTEST_SKIP() << "Wine's own processes stand between the program and the X server";
+    for (int const sig : {SIGTERM, SIGKILL}) {
+        std::unique_ptr<Session> const session = GetParam().session();
+        std::unique_ptr<App> const t = session->start();
+        ASSERT_EQ(t->click(10, 10).at(26, 490), blue) << "signal " << sig;
+        session->end(sig);
+        expect_exit(t->process(), 1, "the window system ended by signal " + std::to_string(sig));
+        std::string const out = t->output();
+        expect_one_clear_line(out);
+        EXPECT_EQ(out.rfind(session->lost_line(), 0), 0u) << out;
+    }
 }
 
 TEST_P(Shared, IdleItUsesNoCpu) {

@@ -2,6 +2,7 @@
 // the Windows one under Wine, whose windows are X windows too.
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,13 @@ public:
         if (m_shown)
             m_shown(m_x, w->window());
         return w;
+    }
+    void end(int signal) override {
+        m_x.disconnect();  // the test's own connection would end the test with it
+        ::kill(m_x.process().pid(), signal);
+    }
+    [[nodiscard]] std::string lost_line() const override {
+        return "tplot: lost the connection to X11 display \"" + m_x.display() + "\"";
     }
 
 private:

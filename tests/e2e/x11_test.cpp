@@ -2,7 +2,6 @@
 // classes, no MIT-SHM, refused authorization; its message box; stop signals whatever the
 // server or window manager is doing; the bitmap in shared memory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -57,13 +56,6 @@ std::vector<std::string> environment_for(const std::string& display, const std::
     env.push_back("DISPLAY=" + display);
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
-}
-
-void expect_exit(Process& p, int code, const char* what) {
-    auto const status = p.wait_exit(1s);
-    ASSERT_TRUE(status.has_value()) << what << ": still running a second later";
-    ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), code) << what;
 }
 
 }  // namespace
@@ -139,29 +131,16 @@ TEST(X11, ARefusedAuthorizationIsOneLineWithTheServersReasonAndExitsWithOne) {
     ::unlink(wrong_auth.c_str());
 }
 
-TEST(X11, AStopSignalEndsItWithZeroWithinASecondWhateverTheServerIsDoing) {
-    struct Case {
-        const char* what;
-        int signal;
-        bool stop_server;
-    };
-    Case const cases[] = {
-        {"SIGTERM while idle", SIGTERM, false},
-        {"SIGINT while idle", SIGINT, false},
-        {"SIGTERM while the server is stopped", SIGTERM, true},
-    };
-    for (auto const& c : cases) {
-        XServer x;
-        Tplot app(x);
-        ASSERT_EQ(app.click().at(26, 490), blue) << c.what;
-        if (c.stop_server)
-            ::kill(x.process().pid(), SIGSTOP);
-        ::kill(app.process().pid(), c.signal);
-        expect_exit(app.process(), 0, c.what);
-        EXPECT_EQ(app.output(), "") << c.what;
-        if (c.stop_server)
-            ::kill(x.process().pid(), SIGCONT);
-    }
+// (SIGTERM and SIGINT while the server answers are the shared suite's.)
+TEST(X11, ASigtermEndsItWithZeroWithinASecondWhileTheServerIsStopped) {
+    XServer x;
+    Tplot app(x);
+    ASSERT_EQ(app.click().at(26, 490), blue);
+    ::kill(x.process().pid(), SIGSTOP);
+    ::kill(app.process().pid(), SIGTERM);
+    expect_exit(app.process(), 0, "SIGTERM while the server is stopped");
+    EXPECT_EQ(app.output(), "");
+    ::kill(x.process().pid(), SIGCONT);
 }
 
 TEST(X11, ASigtermEndsItWhileAStoppedWindowManagerHoldsItsWindowUnmapped) {

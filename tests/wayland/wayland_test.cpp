@@ -56,14 +56,6 @@ bool any_starts_with(const std::set<std::string>& names, const std::vector<std::
     return false;
 }
 
-// Exited by itself within a second, with `code`.
-void expect_exit(Process& p, int code, const std::string& what) {
-    auto const status = p.wait_exit(1s);
-    ASSERT_TRUE(status.has_value()) << what << ": still running a second later";
-    ASSERT_TRUE(WIFEXITED(*status)) << what << ": ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), code) << what;
-}
-
 // Both ways a compositor decorates: its own title bar (no libdecor loaded), or libdecor's.
 class Decorated : public ::testing::TestWithParam<bool> {
 protected:
@@ -111,6 +103,8 @@ class WestonSession final : public Session {
 public:
     explicit WestonSession(bool server_decorations) : m_weston(m_x, server_decorations) {}
     std::unique_ptr<App> start() override { return std::make_unique<WaylandApp>(m_weston); }
+    void end(int signal) override { ::kill(m_weston.process().pid(), signal); }
+    [[nodiscard]] std::string lost_line() const override { return "tplot: lost the connection to Wayland display"; }
 
 private:
     XServer m_x;
@@ -230,32 +224,6 @@ TEST(Wayland, TheTitleBarsMaximiseButtonGivesItTheOutputAndTheFirstClickDrawsThe
         return drawn != shown;
     }));
     EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "");
-}
-
-TEST(Wayland, WhenTheCompositorGoesAwayItEndsWithinASecondInOneLine) {
-    for (int const sig : {SIGTERM, SIGKILL}) {
-        XServer x;
-        Weston weston(x, true);
-        WaylandTplot app(weston);
-        ASSERT_EQ(app.click().at(26, 490), blue);
-        ::kill(weston.process().pid(), sig);
-        expect_exit(app.process(), 1, "signal " + std::to_string(sig));
-        std::string const out = app.output();
-        expect_one_clear_line(out);
-        EXPECT_EQ(out.rfind("tplot: lost the connection to Wayland display", 0), 0u) << out;
-    }
-}
-
-TEST(Wayland, SigtermOrSigintEndsItWithZeroWithinASecond) {
-    XServer x;
-    Weston weston(x, true);
-    for (int const sig : {SIGTERM, SIGINT}) {
-        WaylandTplot app(weston);
-        ASSERT_EQ(app.click().at(26, 490), blue);
-        ::kill(app.process().pid(), sig);
-        expect_exit(app.process(), 0, "signal " + std::to_string(sig));
-        EXPECT_EQ(app.output(), "");
-    }
 }
 
 TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {

@@ -60,8 +60,12 @@ lint: setup-lint
 	cmake --preset clang
 	cmake --build --preset clang --target tplot_wayland_headers
 	clang-format --dry-run -Werror $(SOURCES)
-	git ls-files '*.cpp' $(OTHER_BUILDS_ONLY) | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
+	git ls-files '*.cpp' $(OTHER_BUILDS_ONLY) ':!tests/fuzz' | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
+	# The fuzzers are compiled only in the fuzz build, whose commands their check reads.
+	cmake --preset fuzz
+	git ls-files 'tests/fuzz/*.cpp' | xargs -P$$(nproc) -n1 clang-tidy -p build/fuzz --quiet 2>build/fuzz/tidy.log \
+	    || { grep -v 'warnings generated' build/fuzz/tidy.log; exit 1; }
 
 format: setup-format
 	clang-format -i $(SOURCES)
@@ -86,6 +90,15 @@ test-asan test-asan-clang: test-%:
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/X11 '
 	ctest --preset $* -R '^ScaledX11\.'
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/WaylandServerSide '
+
+# The libFuzzer targets (tests/fuzz/: every reader of what comes from outside), built with
+# clang on the sanitizer build in build/fuzz: each over its seeds, then FUZZ_SECONDS more (CI's
+# run); a finding fails it, its input saved in build/fuzz/tests/fuzz/findings/.
+FUZZ_SECONDS = 30
+fuzz: setup-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j
+	bash tests/fuzz/run.sh build/fuzz/tests/fuzz $(FUZZ_SECONDS)
 
 # docs/screenshot.png: the window after a click, as the end-to-end test reads it back; and
 # docs/screenshot-scale2.png, the same on a screen at scale 2 (Xft.dpi 192).

@@ -62,6 +62,8 @@ declare -A lists=(
     [lint]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]} clang-format clang-tidy"
     # The sanitizer runtimes clang links, of the version the clang package brings.
     [asan-clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang @libclang-rt-dev"
+    # The fuzzers: the build's, with clang and its runtimes (libFuzzer among them).
+    [fuzz]="${compiler[*]} ${libraries[*]} clang @libclang-rt-dev"
     [format]="clang-format"
     [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
     # With the build dependencies debian/control names, through apt-get build-dep.

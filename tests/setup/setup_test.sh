@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Where each heavy package may be listed; nowhere else.
 declare -A only_in=(
-    [clang]="clang lint asan-clang"
+    [clang]="clang lint asan-clang fuzz"
     [clang-tidy]="lint"
     [clang-format]="lint format"
     [libbenchmark-dev]="clang lint bench"
@@ -27,7 +27,7 @@ declare -A only_in=(
 )
 # clang's sanitizer runtimes carry clang's version in their name, which apt's lists decide.
 runtimes=$(bash "$setup" --list asan-clang | grep '^libclang-rt-') || { echo "asan-clang lists no sanitizer runtimes"; exit 1; }
-only_in[$runtimes]="asan-clang"
+only_in[$runtimes]="asan-clang fuzz"
 declare -A every=()  # package: the targets that list it
 # Every target the script knows, as its usage names them.
 targets=()
@@ -66,7 +66,7 @@ else
 fi
 # What the targets need most surely is there.
 for want in "test xvfb" "lint clang-tidy" "bench libbenchmark-dev" "windows g++-mingw-w64-x86-64-win32" \
-    "test-windows wine" "build libxcb1-dev" "web emscripten" "test chromium"; do
+    "test-windows wine" "build libxcb1-dev" "fuzz clang" "fuzz $runtimes" "web emscripten" "test chromium"; do
     listed=$(bash "$setup" --list "${want% *}")
     grep -qxF -- "${want#* }" <<<"$listed" || { echo "${want% *} does not install ${want#* }"; fail=1; }
 done

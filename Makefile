@@ -2,7 +2,7 @@
 # and runs the Linux build's tests. Each target first installs the Debian packages it uses.
 .PHONY: all build build-tests run test clean lint format test-clang bench bench-doc install uninstall test-asan test-asan-clang \
         screenshot deb test-deb windows test-windows screenshot-windows web run-web screenshot-web test-arch \
-        test-options test-debian13
+        test-options test-debian13 fuzz
 
 all: build
 

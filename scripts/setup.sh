@@ -66,8 +66,9 @@ declare -A lists=(
     [fuzz]="${compiler[*]} ${libraries[*]} clang @libclang-rt-dev"
     [format]="clang-format"
     [bench]="${compiler[*]} ${libraries[*]} ${bench_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
-    # With the build dependencies debian/control names, through apt-get build-dep.
-    [deb]="dpkg-dev debhelper"
+    # With the build dependencies debian/control names, through apt-get build-dep; lintian, whose
+    # tags decide which of our overrides the package takes (debian/rules).
+    [deb]="dpkg-dev debhelper lintian"
     [test-deb]="${compiler[*]} ${libraries[*]} dpkg-dev lintian"
     # g++ and stb for the tool the Windows build runs on this machine (the icon writer).
     [windows]="cmake make g++ libstb-dev ${mingw[*]}"

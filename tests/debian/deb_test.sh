@@ -3,8 +3,8 @@
 # install rules put under /usr plus Debian's copyright and changelog, its Depends names both
 # window systems' shared client libraries and the C++ runtime and no -dev package (and the program
 # links them shared), the unpacked program reports the project's version, answers --help and says
-# in one line that it has no display, apt would install it as the README says, and lintian reports
-# no error and no warning.
+# in one line that it has no display, apt would install it as the README says, and lintian at
+# --pedantic reports no error, warning or pedantic remark.
 #   deb_test.sh BUILD_DIR DEB_DIR   (a configured and built tree, and where make deb put its output)
 set -euo pipefail
 build=$1
@@ -27,6 +27,9 @@ list() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 {
     list "$tmp/installed" | sed 's|^\(usr/share/man/.*\.[0-9]\)$|\1.gz|'
     printf '%s\n' usr/share/doc/tplot/copyright usr/share/doc/tplot/changelog.gz
+    # Where lintian knows the one remark it answers (debian/rules).
+    ! lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 ||
+        echo usr/share/lintian/overrides/tplot
 } | sort >"$tmp/expected"
 list "$tmp/root" >"$tmp/packaged"
 if ! diff "$tmp/expected" "$tmp/packaged"; then
@@ -74,8 +77,8 @@ if ! apt-get install -s -q "$(realpath "$deb")" >"$tmp/apt.log" 2>&1 || ! grep -
 fi
 
 # Everything the build produced: both packages and the .buildinfo, through the .changes.
-lintian --fail-on error,warning "$debs/tplot_${version}_$(dpkg --print-architecture).changes" || {
-    echo "lintian: errors or warnings above"
+lintian --pedantic --fail-on error,warning,pedantic "$debs/tplot_${version}_$(dpkg --print-architecture).changes" || {
+    echo "lintian: errors, warnings or pedantic remarks above"
     fail=1
 }
 exit $fail

@@ -21,7 +21,7 @@ declare -A only_in=(
     [googletest]="test-windows test-arch"
     [g++-mingw-w64-i686-win32]="windows test-windows"
     [qemu-user-static]="test-arch"
-    [lintian]="test-deb"
+    [lintian]="deb test-deb"
     [emscripten]="web test bench test-arch"
     [chromium]="test bench"
 )

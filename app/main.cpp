@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
@@ -32,7 +31,7 @@ namespace {
 // choice allows it, with one line that says so.
 std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystemChoice& choice,
                                         std::optional<forms::Scale> scale) {
-#if TPLOT_HAS_WAYLAND
+#if TPLOT_HAS_WAYLAND && TPLOT_HAS_X11
     if (choice.system == app::WindowSystem::Wayland) {
         try {
             return forms::make_wayland_backend(scale);
@@ -44,12 +43,12 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
                        " instead");
         }
     }
-#endif
-#if TPLOT_HAS_X11
     return forms::make_x11_backend(scale);
+#elif TPLOT_HAS_WAYLAND
+    // The one system this build has: the choice is Wayland, with nothing to fall back on.
+    return forms::make_wayland_backend(scale);
 #else
-    // Without X11 the choice is Wayland, with no fallback: its connection returned or threw.
-    throw std::logic_error("this build has no X11 to fall back on");
+    return forms::make_x11_backend(scale);
 #endif
 }
 
@@ -80,8 +79,6 @@ int main(int argc, char* argv[]) {
         auto const choice =
             app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
                                       std::getenv("WAYLAND_DISPLAY"), {TPLOT_HAS_X11 != 0, TPLOT_HAS_WAYLAND != 0});
-        if (!choice.error.empty())
-            throw std::runtime_error(choice.error);
         auto application = app::start(connect(choice, scale.scale));
 #endif
         application->Run();

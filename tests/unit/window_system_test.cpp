@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/window_system.h"
+#include "ui/forms/backend.h"
 
 using app::WindowSystem;
 
@@ -12,6 +13,18 @@ namespace {
 std::string environment(const char* forced, const char* display, const char* wayland) {
     auto const shown = [](const char* v) { return std::string(v != nullptr ? v : "(unset)"); };
     return shown(forced) + " " + shown(display) + " " + shown(wayland);
+}
+
+// The line a choice that cannot be made ends the program with (a no-display FatalError), or ""
+// where a system is chosen.
+std::string refusal(const char* forced, const char* display, const char* wayland, app::BuiltSystems built = {}) {
+    try {
+        app::choose_window_system(forced, display, wayland, built);
+    } catch (const forms::FatalError& e) {
+        return e.kind == forms::FatalError::Kind::NoDisplay ? e.what()
+                                                            : "not a no-display error: " + std::string(e.what());
+    }
+    return "";
 }
 }  // namespace
 
@@ -36,20 +49,18 @@ TEST(WindowSystem, TheOverrideFirstThenTheDisplayTheSessionNames) {
         {"wayland", ":0", "wayland-0", WindowSystem::Wayland, false},  // forced: the user's word stands
     };
     for (auto const& c : cases) {
-        auto const choice = app::choose_window_system(c.forced, c.display, c.wayland);
         std::string const what = environment(c.forced, c.display, c.wayland);
-        EXPECT_EQ(choice.error, "") << what;
+        ASSERT_EQ(refusal(c.forced, c.display, c.wayland), "") << what;
+        auto const choice = app::choose_window_system(c.forced, c.display, c.wayland);
         EXPECT_EQ(choice.system, c.expected) << what;
         EXPECT_EQ(choice.x11_fallback, c.fallback) << what;
     }
 }
 
 TEST(WindowSystem, NothingToChooseOrAnUnknownOverrideIsAnError) {
-    EXPECT_EQ(app::choose_window_system(nullptr, nullptr, nullptr).error,
-              "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    EXPECT_EQ(app::choose_window_system("", "", "").error, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    EXPECT_EQ(app::choose_window_system("X11", ":0", nullptr).error,
-              "TPLOT_BACKEND is \"X11\"; it can be x11 or wayland");
+    EXPECT_EQ(refusal(nullptr, nullptr, nullptr), "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_EQ(refusal("", "", ""), "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_EQ(refusal("X11", ":0", nullptr), "no display: TPLOT_BACKEND is \"X11\"; it can be x11 or wayland");
 }
 
 TEST(WindowSystem, ABuildWithOneWindowSystemChoosesOnlyThatOne) {
@@ -68,16 +79,17 @@ TEST(WindowSystem, ABuildWithOneWindowSystemChoosesOnlyThatOne) {
         {nullptr, ":0", "wayland-0", wayland_only, WindowSystem::Wayland, ""},
         {nullptr, ":0", nullptr, wayland_only, WindowSystem::Wayland, "no display: WAYLAND_DISPLAY is not set"},
         {nullptr, nullptr, "wayland-0", x11_only, WindowSystem::X11, "no display: DISPLAY is not set"},
-        {"wayland", ":0", "wayland-0", x11_only, WindowSystem::X11, "TPLOT_BACKEND is \"wayland\"; it can be only x11"},
-        {"x11", ":0", "wayland-0", wayland_only, WindowSystem::X11, "TPLOT_BACKEND is \"x11\"; it can be only wayland"},
+        {"wayland", ":0", "wayland-0", x11_only, WindowSystem::X11,
+         "no display: TPLOT_BACKEND is \"wayland\"; it can be only x11"},
+        {"x11", ":0", "wayland-0", wayland_only, WindowSystem::X11,
+         "no display: TPLOT_BACKEND is \"x11\"; it can be only wayland"},
     };
     for (auto const& c : cases) {
-        auto const choice = app::choose_window_system(c.forced, c.display, c.wayland, c.built);
         std::string const what =
             environment(c.forced, c.display, c.wayland) + ", x11 " + (c.built.x11 ? "built" : "not built");
-        EXPECT_EQ(choice.error, c.error) << what;
+        EXPECT_EQ(refusal(c.forced, c.display, c.wayland, c.built), c.error) << what;
         if (c.error.empty()) {
-            EXPECT_EQ(choice.system, c.expected) << what;
+            EXPECT_EQ(app::choose_window_system(c.forced, c.display, c.wayland, c.built).system, c.expected) << what;
         }
     }
 }

@@ -66,20 +66,23 @@ int main(int argc, char* argv[]) {
     // from a terminal, that terminal is the console, written to only for a fatal error.
     os::reopen_closed_streams();
     // The user's scale over the screen's; a value it cannot take is said once and ignored.
-    auto const scale = app::read_scale_override(std::getenv("TPLOT_SCALE"));
-    if (!scale.warning.empty())
-        forms::say(scale.warning);
+    [[maybe_unused]] std::optional<forms::Scale> scale;  // the browser has no environment to set it
+    auto read = app::read_scale_override(std::getenv("TPLOT_SCALE"));
+    if (auto const* const refused = std::get_if<forms::Failure>(&read))
+        forms::say(forms::describe(*refused));
+    else
+        scale = std::get<std::optional<forms::Scale>>(read);
     try {
 #if defined(__EMSCRIPTEN__)
         // Run hands the loop to the browser and never returns.
         auto application = app::start(forms::make_web_backend());
 #elif defined(_WIN32)
-        auto application = app::start(forms::make_win32_backend(scale.scale));
+        auto application = app::start(forms::make_win32_backend(scale));
 #else
         auto const choice =
             app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
                                       std::getenv("WAYLAND_DISPLAY"), {TPLOT_HAS_X11 != 0, TPLOT_HAS_WAYLAND != 0});
-        auto application = app::start(connect(choice, scale.scale));
+        auto application = app::start(connect(choice, scale));
 #endif
         application->Run();
     } catch (const std::exception& e) {

@@ -5,14 +5,14 @@
 
 namespace app {
 
-ScaleOverride read_scale_override(const char* value) {
+forms::Result<std::optional<forms::Scale>> read_scale_override(const char* value) {
     if (value == nullptr || *value == 0)
-        return {};
+        return std::optional<forms::Scale>();
     auto const s = forms::parse_decimal(value);
     if (s && s->valid())
-        return {s, {}};
-    return {std::nullopt,
-            "TPLOT_SCALE is " + forms::quoted(value) + "; it can be a number from 0.5 to 8; the screen's scale holds"};
+        return s;
+    return forms::Failure{forms::Failure::Kind::ScaleRefused,
+                          "TPLOT_SCALE is " + forms::quoted(value) + "; it can be a number from 0.5 to 8"};
 }
 
 }  // namespace app

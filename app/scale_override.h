@@ -2,19 +2,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
+#include "ui/forms/backend.h"
 #include "ui/forms/scale.h"
 
 namespace app {
 
-struct ScaleOverride {
-    std::optional<forms::Scale> scale;  // none: the screen's scale holds
-    std::string warning;                // non-empty when the value was refused, for one line on stderr
-};
-
 // The variable's value (null or empty where unset): a plain decimal number from 0.5 to 8
-// ("2", "1.5"). Anything else is refused with a warning and the screen's scale holds.
-ScaleOverride read_scale_override(const char* value);
+// ("2", "1.5"), or none where it is unset and the screen's scale holds. Anything else is
+// refused (Failure::Kind::ScaleRefused, for one line on stderr), and the screen's scale holds.
+forms::Result<std::optional<forms::Scale>> read_scale_override(const char* value);
 
 }  // namespace app

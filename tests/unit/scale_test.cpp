@@ -6,8 +6,17 @@
 
 #include "app/scale_override.h"
 #include "ui/forms/scale.h"
+#include "ui/forms/words.h"
 
 using forms::Scale;
+
+namespace {
+// The line a refused TPLOT_SCALE is said in, or "" where it was taken.
+std::string refusal(const forms::Result<std::optional<Scale>>& read) {
+    auto const* const failure = std::get_if<forms::Failure>(&read);
+    return failure != nullptr ? forms::describe(*failure) : "";
+}
+}  // namespace
 
 TEST(Scale, ASizeOrPlaceIsTheNearestDevicePixelWithHalvesAwayFromZero) {
     struct Case {
@@ -172,25 +181,24 @@ TEST(ScaleOverride, ANumberFromAHalfToEightReplacesTheScreensScale) {
     };
     for (auto const& c : cases) {
         auto const o = app::read_scale_override(c.value);
-        EXPECT_EQ(o.scale, c.expected) << (c.value != nullptr ? c.value : "(unset)");
-        EXPECT_EQ(o.warning, "") << (c.value != nullptr ? c.value : "(unset)");
+        auto const* const scale = std::get_if<std::optional<Scale>>(&o);
+        ASSERT_NE(scale, nullptr) << (c.value != nullptr ? c.value : "(unset)") << ": " << refusal(o);
+        EXPECT_EQ(*scale, c.expected) << (c.value != nullptr ? c.value : "(unset)");
     }
 }
 
 TEST(ScaleOverride, AnythingElseIsRefusedInOneLineAndTheScreensScaleHolds) {
     for (const char* v : {"0", "0.49", "8.01", "9", "-2", "two", "2x", "1e0", " 1", "1,5", "nan", "inf"}) {
-        auto const o = app::read_scale_override(v);
-        EXPECT_EQ(o.scale, std::nullopt) << v;
-        EXPECT_EQ(o.warning, "TPLOT_SCALE is \"" + std::string(v) +
-                                 "\"; it can be a number from 0.5 to 8; the screen's scale holds");
+        EXPECT_EQ(
+            refusal(app::read_scale_override(v)),
+            "TPLOT_SCALE is \"" + std::string(v) + "\"; it can be a number from 0.5 to 8; the screen's scale holds");
     }
 }
 
 // The value is echoed back cut and escaped (forms::quoted): one line, nothing for the terminal.
 TEST(ScaleOverride, AHostileValueIsEchoedAsOneShortLine) {
     std::string const value = "\x1b[2J" + std::string(100'000, '9') + "\n";
-    auto const o = app::read_scale_override(value.c_str());
-    EXPECT_EQ(o.scale, std::nullopt);
-    EXPECT_EQ(o.warning, "TPLOT_SCALE is \"\\x1B[2J" + std::string(60, '9') +
-                             "...\"; it can be a number from 0.5 to 8; the screen's scale holds");
+    EXPECT_EQ(refusal(app::read_scale_override(value.c_str())),
+              "TPLOT_SCALE is \"\\x1B[2J" + std::string(60, '9') +
+                  "...\"; it can be a number from 0.5 to 8; the screen's scale holds");
 }

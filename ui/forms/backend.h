@@ -61,8 +61,9 @@ struct Unreachable : FatalError {
 // per kind (ui/forms/words.h), never by a backend.
 struct Failure {
     enum class Kind {
-        ShowWindow,  // the scene could not be shown in the window
-        Decorate,    // the window has no title bar of ours
+        ShowWindow,    // the scene could not be shown in the window
+        Decorate,      // the window has no title bar of ours
+        ScaleRefused,  // the user's scale could not be taken; the screen's holds
     };
     Kind kind = Kind::ShowWindow;
     std::string reason;
@@ -70,6 +71,10 @@ struct Failure {
 };
 // How an operation went: empty when all went well.
 using Outcome = std::optional<Failure>;
+// A value, or the Failure that left none: the one way, in every layer and backend, to say
+// "here it is, or why not".
+template <class V>
+using Result = std::variant<V, Failure>;
 
 struct Size {
     int width = 0;

@@ -14,6 +14,7 @@ std::string describe(const Failure& failure) {
     switch (failure.kind) {
     case Failure::Kind::ShowWindow: return "showing the window failed: " + failure.reason;
     case Failure::Kind::Decorate: return "loading libdecor failed: " + failure.reason + "; the window has no title bar";
+    case Failure::Kind::ScaleRefused: return failure.reason + "; the screen's scale holds";
     }
     return failure.reason;
 }

@@ -31,7 +31,7 @@ Buffers::~Buffers() {
         destroy(b);
 }
 
-std::variant<Buffers::Buffer*, Failure> Buffers::take(int width, int height) {
+Result<Buffers::Buffer*> Buffers::take(int width, int height) {
     m_width = width;
     m_height = height;
     // Prefer one of the right size, so a paint at an unchanged size makes nothing.

@@ -24,7 +24,7 @@ public:
     // buffer of another size is freed once released, so after a resize only the new size
     // stays mapped. The failure, when the memory cannot be had.
     struct Buffer;
-    std::variant<Buffer*, Failure> take(int width, int height);
+    Result<Buffer*> take(int width, int height);
     [[nodiscard]] static gfx::PixelView pixels(const Buffer& b);
     // Attaches the buffer to the surface; it stays held until the compositor releases it.
     static void attach(Buffer& b, wl_surface* surface);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace forms::wayland {
 
@@ -94,7 +95,7 @@ bool has_plugin(const std::string& dir) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<Decor>, Failure> Decor::load(wl_display* display) {
+Result<std::unique_ptr<Decor>> Decor::load(wl_display* display) {
     auto const failed = [](std::string why) { return Failure{Failure::Kind::Decorate, std::move(why)}; };
     auto lib = std::make_unique<Library>();
     lib->handle = ::dlopen("libdecor-0.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -174,10 +175,10 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
     return f;
 }
 
-std::string Decor::take_error() {
-    std::string e;
-    e.swap(m_lib->error);
-    return e;
+std::optional<std::string> Decor::take_error() {
+    if (m_lib->error.empty())
+        return std::nullopt;
+    return std::exchange(m_lib->error, {});
 }
 
 }  // namespace forms::wayland

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,7 +27,7 @@ public:
     };
 
     // Loads libdecor and connects it to `display`; the failure, with the reason, when it cannot.
-    static std::variant<std::unique_ptr<Decor>, Failure> load(wl_display* display);
+    static Result<std::unique_ptr<Decor>> load(wl_display* display);
     ~Decor();
     Decor(const Decor&) = delete;
     Decor& operator=(const Decor&) = delete;
@@ -41,8 +42,8 @@ public:
     // that belongs to that one (a dialog). Null where libdecor cannot (take_error says why).
     FramePtr decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
                       const Frame* parent = nullptr);
-    // What libdecor reported as broken since the last call, or "".
-    std::string take_error();
+    // What libdecor reported as broken since the last call; none where it reported nothing.
+    std::optional<std::string> take_error();
 
     struct Library;
 

@@ -40,8 +40,8 @@ public:
         m_scale.emplace(forced);
         m_wl.dispatched = [this] {
             if (m_decor != nullptr)
-                if (std::string const e = m_decor->take_error(); !e.empty())
-                    throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "libdecor: " + e);
+                if (auto const e = m_decor->take_error())
+                    throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "libdecor: " + *e);
         };
         // A constructor that throws runs no destructor: what was made so far goes here.
         try {
@@ -343,7 +343,7 @@ private:
     wl_surface* m_surface = nullptr;
     std::string m_app_id{program_name()};
     std::unique_ptr<wayland::Decor> m_decor;
-    Outcome m_unreported;  // what open_window met, for run to hand the Host
+    Outcome m_unreported;                    // what open_window met, for run to hand the Host
     std::optional<wayland::Toplevel> m_top;  // the main window's frame
     std::optional<wayland::Buffers> m_buffers;
     std::optional<wayland::Cursor> m_cursor;

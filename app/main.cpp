@@ -39,8 +39,7 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
             if (!choice.x11_fallback)
                 throw;
             forms::say(std::string(e.what()) + "; using " +
-                       forms::describe(forms::Display{forms::Display::System::X11, std::getenv("DISPLAY")}) +
-                       " instead");
+                       forms::describe(forms::Display{"X11", std::getenv("DISPLAY")}) + " instead");
         }
     }
     return forms::make_x11_backend(scale);

@@ -20,19 +20,19 @@ TEST(Words, EachDisplayIsDescribedOnce) {
         const char* says;
     };
     Case const cases[] = {
-        {{Display::System::X11, ":1"}, "X11 display \":1\""},
-        {{Display::System::Wayland, "wayland-0"}, "Wayland display \"wayland-0\""},
-        {{Display::System::Windows, ""}, "the Windows desktop"},
-        {{Display::System::Web, ""}, "the page"},
+        {{"X11", ":1"}, "X11 display \":1\""},
+        {{"Wayland", "wayland-0"}, "Wayland display \"wayland-0\""},
+        {{"the Windows desktop", "", false}, "the Windows desktop"},
+        {{"the page", "", false}, "the page"},
     };
     for (auto const& c : cases)
         EXPECT_EQ(forms::describe(c.display), c.says);
 }
 
 TEST(Words, EachFatalErrorIsOneLineNamingTheProgramTheDisplayAndTheReason) {
-    Display const x{Display::System::X11, ":7"};
-    Display const w{Display::System::Wayland, "wayland-3"};
-    Display const windows{Display::System::Windows, ""};
+    Display const x{"X11", ":7"};
+    Display const w{"Wayland", "wayland-3"};
+    Display const windows{"the Windows desktop", "", false};
     struct Case {
         Kind kind;
         Display display;
@@ -109,19 +109,19 @@ TEST(Words, AnEchoedValueIsQuotedCutAndItsControlCharactersEscaped) {
     for (auto const& c : cases)
         EXPECT_EQ(forms::quoted(c.value), c.says);
     // Where such values reach the user: the display's name too.
-    EXPECT_EQ(forms::describe(Display{Display::System::X11, ":0\n"}), R"(X11 display ":0\x0A")");
+    EXPECT_EQ(forms::describe(Display{"X11", ":0\n"}), R"(X11 display ":0\x0A")");
 }
 
 // Where the system gives no reason the line ends with the kind's words, not a dangling colon.
 TEST(Words, AFatalErrorWithoutAReasonEndsWithItsKindsWords) {
-    FatalError const e(Kind::WindowDestroyed, {Display::System::X11, ":0"}, "");
+    FatalError const e(Kind::WindowDestroyed, {"X11", ":0"}, "");
     EXPECT_STREQ(e.what(), "the window on X11 display \":0\" was destroyed by another program");
 }
 
 // The fallback from Wayland to X11 catches this type; it is a fatal error of the kind.
 TEST(Words, UnreachableIsAFatalErrorOfItsKind) {
     try {
-        throw forms::Unreachable({Display::System::Wayland, "gone"}, "Connection refused");
+        throw forms::Unreachable({"Wayland", "gone"}, "Connection refused");
     } catch (const FatalError& e) {
         EXPECT_EQ(e.kind, Kind::Unreachable);
         EXPECT_EQ(e.display.name, "gone");

@@ -20,12 +20,14 @@
 
 namespace forms {
 
-// The display a fatal error concerns: its window system and the name the session gives it
-// (DISPLAY's ":1", WAYLAND_DISPLAY's "wayland-0"; none for the Windows desktop and the page).
+// The display a fatal error concerns, as the user knows it: the window system's name and the
+// name the session gives this display ("X11" and DISPLAY's ":1", "Wayland" and WAYLAND_DISPLAY's
+// "wayland-0"), or, where the system has one desktop and no names, what that is ("the Windows
+// desktop", "the page"). Each backend names its own, so that a new one adds nothing here.
 struct Display {
-    enum class System { X11, Wayland, Windows, Web };
-    System system = System::X11;
+    std::string system;
     std::string name;
+    bool named = true;  // false: `system` is the whole of it, and `name` empty
 };
 
 // The window system cannot be used at all (no display, display lost): the program ends.

@@ -41,14 +41,7 @@ std::string quoted(std::string_view value) {
 }
 
 std::string describe(const Display& display) {
-    std::string named = "display " + quoted(display.name);
-    switch (display.system) {
-    case Display::System::X11: return "X11 " + named;
-    case Display::System::Wayland: return "Wayland " + named;
-    case Display::System::Windows: return "the Windows desktop";
-    case Display::System::Web: return "the page";
-    }
-    return named;
+    return display.named ? display.system + " display " + quoted(display.name) : display.system;
 }
 
 std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason) {

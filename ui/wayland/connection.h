@@ -25,7 +25,7 @@ public:
     [[nodiscard]] wl_display* get() const { return m_display; }
     [[nodiscard]] const std::string& name() const { return m_name; }
     // This display, for the words of a fatal error.
-    [[nodiscard]] Display display() const { return {Display::System::Wayland, m_name}; }
+    [[nodiscard]] Display display() const { return {"Wayland", m_name}; }
     // A stop (SIGTERM, SIGINT) arrived while waiting.
     [[nodiscard]] bool stopped() const { return m_stop; }
 

@@ -60,7 +60,7 @@ public:
     Size open_window(const WindowDesign& window) override {
         std::array<double, 4> box{};
         if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
-            throw FatalError(FatalError::Kind::CannotShow, {Display::System::Web, ""}, "it has no canvas (#canvas)");
+            throw FatalError(FatalError::Kind::CannotShow, {"the page", "", false}, "it has no canvas (#canvas)");
         m_size = {static_cast<int>(box[0]), static_cast<int>(box[1])};
         m_css_width = box[2];
         m_css_height = box[3];

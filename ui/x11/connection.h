@@ -39,7 +39,7 @@ public:
     [[nodiscard]] xcb_screen_t& screen() const { return *m_screen; }
     [[nodiscard]] const std::string& name() const { return m_name; }
     // This display, for the words of a fatal error.
-    [[nodiscard]] forms::Display display() const { return {forms::Display::System::X11, m_name}; }
+    [[nodiscard]] forms::Display display() const { return {"X11", m_name}; }
     // Whether the server is reached through a local socket, which can pass descriptors.
     [[nodiscard]] bool local() const;
 

@@ -3,7 +3,8 @@
 # of that release made by debootstrap, holding only apt, git and make, into which this checkout's
 # HEAD is cloned. Everything else the targets need they install themselves, as on a fresh machine.
 # The root, with the packages it has downloaded and installed, is kept under build/release/, so
-# a second run makes no root anew; the clone in it is brought to HEAD each time.
+# a second run makes no root anew; the clone in it is brought to HEAD each time, whatever was
+# changed in it by hand, its build/ kept.
 #   tests/release/run.sh SUITE TARGET...     e.g. tests/release/run.sh trixie test deb test-deb
 set -euo pipefail
 suite=$1
@@ -71,7 +72,7 @@ fi
 
 if [ -d "$root$tree/.git" ]; then
     git -C "$root$tree" fetch -q "$top" HEAD
-    git -C "$root$tree" checkout -q --detach FETCH_HEAD
+    git -C "$root$tree" checkout -q -f --detach FETCH_HEAD
     git -C "$root$tree" clean -qfdx -e build/
 else
     git clone -q "$top" "$root$tree"

@@ -78,3 +78,37 @@ TEST(StopSignal, AnIgnoredInterruptStaysIgnored) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 7);
 }
+
+// The loops' one wait: what it says for a connection (a pipe here) and for a stop beside it.
+TEST(StopSignal, TheWaitBesideItSaysWhatWokeIt) {
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(pipe(fds), 0);
+    unix_stop::Woken const idle = unix_stop::wait_beside_stop(fds[0], 0);
+    EXPECT_TRUE(idle.timed_out);
+    EXPECT_FALSE(idle.readable || idle.hung_up || idle.stop || idle.failed);
+    char const byte = 1;
+    ASSERT_EQ(write(fds[1], &byte, 1), 1);
+    unix_stop::Woken const data = unix_stop::wait_beside_stop(fds[0], 1000);
+    EXPECT_TRUE(data.readable);
+    EXPECT_FALSE(data.timed_out || data.hung_up || data.stop || data.failed);
+    char got = 0;
+    ASSERT_EQ(read(fds[0], &got, 1), 1);
+    close(fds[1]);
+    unix_stop::Woken const gone = unix_stop::wait_beside_stop(fds[0], 1000);
+    EXPECT_TRUE(gone.hung_up);
+    EXPECT_FALSE(gone.timed_out || gone.stop);
+    close(fds[0]);
+
+    // A stop wakes a wait that has no time limit, with nothing on the connection.
+    int const status = in_child([] {
+        int p[2] = {-1, -1};
+        if (pipe(p) != 0)
+            return 2;
+        unix_stop::install();
+        raise(SIGTERM);
+        unix_stop::Woken const w = unix_stop::wait_beside_stop(p[0]);
+        return w.stop && !w.readable && !w.timed_out ? 3 : 4;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+}

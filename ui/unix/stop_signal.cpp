@@ -2,6 +2,7 @@
 #include "ui/unix/stop_signal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -65,6 +66,21 @@ void install() {
 
 int fd() {
     return pipe_fds[0];
+}
+
+Woken wait_beside_stop(int connection, int timeout_ms) {
+    // A negative descriptor (no stop pipe) is one poll leaves alone.
+    pollfd fds[2] = {{connection, POLLIN, 0}, {fd(), POLLIN, 0}};
+    int const n = ::poll(fds, 2, timeout_ms);
+    Woken w;
+    w.timed_out = n == 0;
+    w.failed = n < 0 && errno != EINTR;
+    if (n > 0) {
+        w.stop = (fds[1].revents & POLLIN) != 0;
+        w.readable = (fds[0].revents & POLLIN) != 0;
+        w.hung_up = (fds[0].revents & (POLLERR | POLLHUP)) != 0;
+    }
+    return w;
 }
 
 }  // namespace unix_stop

@@ -14,4 +14,16 @@ void install();
 // The descriptor to poll for readability; -1 before install().
 int fd();
 
+// What waiting on a connection's descriptor beside the stop signal found.
+struct Woken {
+    bool timed_out = false;  // `timeout_ms` passed with nothing
+    bool failed = false;     // the wait itself failed (not merely interrupted)
+    bool stop = false;       // a stop signal came
+    bool readable = false;   // the connection has something to read
+    bool hung_up = false;    // the connection's other end is gone, or it is in error
+};
+// Waits until `connection` is readable or hung up, a stop signal comes, or `timeout_ms` has
+// passed (-1: no limit). The one wait of the X11 and Wayland loops.
+Woken wait_beside_stop(int connection, int timeout_ms = -1);
+
 }  // namespace unix_stop

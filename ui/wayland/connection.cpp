@@ -109,20 +109,19 @@ bool Connection::wait(std::optional<std::chrono::steady_clock::time_point> until
         auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
         timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}};
-    int const n = ::poll(fds, 2, timeout);
-    if (n == 0) {
+    unix_stop::Woken const w = unix_stop::wait_beside_stop(wl_display_get_fd(m_display), timeout);
+    if (w.timed_out) {
         wl_display_cancel_read(m_display);
         return false;
     }
-    if (n > 0 && (fds[1].revents & POLLIN) != 0)
+    if (w.stop)
         m_stop = true;
-    if (n > 0 && (fds[0].revents & POLLIN) != 0) {
+    if (w.readable) {
         if (wl_display_read_events(m_display) != 0)
             lost();
     } else {
         wl_display_cancel_read(m_display);
-        if (n > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
+        if (w.hung_up)
             lost(EPIPE);
     }
     dispatch_pending();

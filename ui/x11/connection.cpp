@@ -1,7 +1,6 @@
 // Connecting, waiting for events beside the stop signal, and the fault lines.
 #include "ui/x11/connection.h"
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -224,11 +223,10 @@ EventPtr Connection::next_arrived(bool block) {
             return nullptr;
         if (xcb_flush(m_c) <= 0)
             lost();
-        pollfd fds[2] = {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {unix_stop::fd(), POLLIN, 0}};
-        int const n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno != EINTR)
+        unix_stop::Woken const w = unix_stop::wait_beside_stop(xcb_get_file_descriptor(m_c));
+        if (w.failed)
             lost();
-        if (n > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) {
+        if (w.stop) {
             m_stopped = true;
             return nullptr;
         }

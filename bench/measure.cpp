@@ -103,8 +103,8 @@ public:
             if (cx >= r.x && cx < r.x + r.width && cy >= r.y && cy < r.y + r.height)
                 hit = true;
         };
-        if (!wait(
-                s, timeout_ms, [&] { return hit; }, corner))
+        auto const seen = [&] { return hit; };
+        if (!wait(s, timeout_ms, seen, corner))
             return -1;
         XImage* img = XGetImage(m_d, s.window, s.w - 1, s.h - 1, 1, 1, AllPlanes, ZPixmap);
         long const p = img != nullptr ? static_cast<long>(XGetPixel(img, 0, 0) & 0xFFFFFF) : -1;
@@ -211,6 +211,8 @@ struct Results {
     std::vector<double> startup, first_click, click, click_big, hwm_small, hwm_big, growth, idle_cpu, idle_wakeups,
         shared_objects;
 };
+// One row's samples, as a member of Results.
+using Series = std::vector<double> Results::*;
 
 double click_once(Watcher& x, Session& s) {
     x.drain(s);
@@ -288,8 +290,8 @@ constexpr std::size_t XL = 2;
 
 // The start-up and click rows, tplot beside the bare programs.
 void print_times(const std::vector<Results>& res) {
-    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
-    auto const row = [&](const std::string& what, std::vector<double> Results::*v, double target) {
+    auto const S = [&](std::size_t k, Series v) { return bench::summarize(res[k].*v); };
+    auto const row = [&](const std::string& what, Series v, double target) {
         bench::row(what + ", tplot", S(T, v), "ms",
                    bench::ratio(S(T, v).median, S(XCB, v).median, "bare XCB", target) + "; " +
                        bench::ratio(S(T, v).median, S(XL, v).median, "bare Xlib"));
@@ -309,7 +311,7 @@ std::string none_wanted(const bench::Summary& s, const char* some) {
 
 // The memory rows.
 void print_memory(const std::vector<Results>& res) {
-    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+    auto const S = [&](std::size_t k, Series v) { return bench::summarize(res[k].*v); };
     double const mib = 1024.0 * 1024.0;
     for (bool const big_size : {false, true}) {
         auto const field = big_size ? &Results::hwm_big : &Results::hwm_small;
@@ -325,7 +327,7 @@ void print_memory(const std::vector<Results>& res) {
 
 // The library, growth and idle rows, each program's; tplot's against its target.
 void print_per_program(const std::vector<Program>& programs, const std::vector<Results>& res) {
-    auto const S = [&](std::size_t k, std::vector<double> Results::*v) { return bench::summarize(res[k].*v); };
+    auto const S = [&](std::size_t k, Series v) { return bench::summarize(res[k].*v); };
     for (std::size_t k = 0; k < programs.size(); ++k) {
         bool const met = S(k, &Results::shared_objects).max <= 10;
         bench::row("shared objects mapped, " + programs[k].name, S(k, &Results::shared_objects), "",

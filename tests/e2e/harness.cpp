@@ -94,7 +94,7 @@ bool claim(Claims& claims, const std::string& num) {
 std::string unserved_display() {
     static Claims claims;
     for (int n = 2000;; ++n) {
-        struct stat st {};
+        struct stat st = {};
         std::string const num = std::to_string(n);
         if (::stat(("/tmp/.X11-unix/X" + num).c_str(), &st) != 0 && claim(claims, num))
             return ":" + num;

@@ -291,22 +291,11 @@ TEST(Canvas, EveryOperationReportsAChangeExactlyWhenItPaintedAPixel) {
         std::function<void(TCanvas&)> draw;
         bool paints;
     };
+    auto const fill = [](TRect r) { return [r](TCanvas& c) { c.FillRect(r); }; };
     Case const cases[] = {
-        {"fill inside",
-         [](TCanvas& c) {
-             c.FillRect({1, 1, 3, 3});
-         },
-         true},
-        {"empty fill",
-         [](TCanvas& c) {
-             c.FillRect({2, 2, 2, 4});
-         },
-         false},
-        {"fill wholly outside",
-         [](TCanvas& c) {
-             c.FillRect({6, 0, 9, 9});
-         },
-         false},
+        {"fill inside", fill({1, 1, 3, 3}), true},
+        {"empty fill", fill({2, 2, 2, 4}), false},
+        {"fill wholly outside", fill({6, 0, 9, 9}), false},
         {"line inside", [](TCanvas& c) { c.MoveTo(0, 2), c.LineTo(4, 2); }, true},
         {"zero-length line", [](TCanvas& c) { c.MoveTo(2, 2), c.LineTo(2, 2); }, false},
         // Its columns lie inside the bitmap, its rows above it.

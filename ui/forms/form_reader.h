@@ -41,10 +41,14 @@ struct ClassInfo {
     std::vector<std::pair<std::string_view, std::function<TNotifyEvent(TForm&)>>> methods;
 };
 
+// A member of form class F that points to a component of class C.
+template <class F, class C>
+using Field = C* F::*;
+
 // A field `member` of form class F that receives the component named `name`.
 template <class F, class C>
 std::pair<std::string_view, std::function<void(TForm&, TComponent&)>> published_field(std::string_view name,
-                                                                                      C* F::*member) {
+                                                                                      Field<F, C> member) {
     return {name, [member, name](TForm& form, TComponent& c) {
                 auto* typed = dynamic_cast<C*>(&c);
                 if (typed == nullptr)

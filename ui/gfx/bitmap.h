@@ -35,6 +35,9 @@ struct BasicPixelView {
     [[nodiscard]] TRect bounds() const { return {0, 0, width, height}; }
     [[nodiscard]] P* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 
+    // clang-format 14 (Debian 12) and 19 (Debian 13) lay requires-clauses out each its own way,
+    // and lint runs both: these three keep the layout they are written in.
+    // clang-format off
     // Pixels that may be written may also be only read.
     operator ConstPixelView() const  // NOLINT(google-explicit-constructor): as a pointer converts to const
         requires(!std::is_const_v<P>) {
@@ -47,6 +50,7 @@ struct BasicPixelView {
     void copy_from(const ConstPixelView& src, int x, int y, TRect clip) const requires(!std::is_const_v<P>) {
         copy_view(*this, src, x, y, clip);
     }
+    // clang-format on
 };
 
 // Memory for one bitmap's pixels, freed with the object.

@@ -14,6 +14,10 @@
 
 namespace forms {
 
+// What a script's step may hold besides an exposure: any one of the events.
+template <class E>
+concept EventKind = std::constructible_from<Event, E>;
+
 class NullBackend : public Backend {
 public:
     // Never drawn by the program: every frame starts as this, so that a pixel the scene
@@ -44,10 +48,9 @@ public:
     struct Exposure {};
     // One step of a burst: an event for the application, or an exposure.
     struct Step {
-        template <class E>
-        requires std::constructible_from<Event, E> Step(E e)
-            : what(Event(std::move(e))) {}  // NOLINT(google-explicit-constructor): scripts read as lists
-        Step(Exposure e) : what(e) {}       // NOLINT(google-explicit-constructor)
+        template <EventKind E>
+        Step(E e) : what(Event(std::move(e))) {}  // NOLINT(google-explicit-constructor): scripts read as lists
+        Step(Exposure e) : what(e) {}             // NOLINT(google-explicit-constructor)
         std::variant<Event, Exposure> what;
     };
 

@@ -16,7 +16,7 @@ namespace forms::wayland {
 struct Decor::Library {
     void* handle = nullptr;
     libdecor* context = nullptr;
-    libdecor_interface interface {};
+    libdecor_interface handlers{};
     std::string error;
 
     decltype(&libdecor_new) new_ = nullptr;
@@ -123,11 +123,11 @@ Result<std::unique_ptr<Decor>> Decor::load(wl_display* display) {
     // libdecor hands its context, not our data, to this one; there is one context.
     static Library* current = nullptr;
     current = &l;
-    l.interface.error = [](libdecor* /*context*/, libdecor_error /*error*/, const char* message) {
+    l.handlers.error = [](libdecor* /*context*/, libdecor_error /*error*/, const char* message) {
         if (current != nullptr && current->error.empty())
             current->error = message != nullptr ? message : "libdecor failed";
     };
-    l.context = l.new_(display, &l.interface);
+    l.context = l.new_(display, &l.handlers);
     if (l.context == nullptr) {
         return failed("libdecor could not start");
     }

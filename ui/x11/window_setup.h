@@ -21,9 +21,10 @@ struct AtomValues {
 };
 
 // ...each named once, beside the field it fills: a new atom is one more line here.
+using AtomField = xcb_atom_t AtomValues::*;
 struct AtomName {
     const char* name;
-    xcb_atom_t AtomValues::*field;
+    AtomField field;
 };
 inline constexpr AtomName atom_names[] = {
     {"WM_PROTOCOLS", &AtomValues::wm_protocols},

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     virtual Image click_unchanged(int x, int y) = 0;
     // What the window system sends when the user closes the window.
     virtual void close() = 0;
+    // Covers the content's rectangle (x, y, width, height) with another program's window and
+    // takes it away again: whether the cover showed, or none where the window system asks a
+    // covered window for nothing (a compositor keeps its buffer).
+    virtual std::optional<bool> cover_and_uncover(int x, int y, int width, int height) = 0;
     [[nodiscard]] virtual Process& process() = 0;
     // Everything the program wrote so far.
     [[nodiscard]] virtual std::string output() const = 0;

@@ -1,8 +1,8 @@
 // What tplot does alike on every platform, once for all of them, over each driver of the
 // test program (tests/e2e/shared.h): the window it opens, and pixels that are those the same
 // program computes headless, for a click, a second click and resizes before and after the
-// first; a close or a stop signal ends it with 0, the window system gone with 1 and one line,
-// and idle it uses no CPU.
+// first; covered, it shows its last picture again; a close or a stop signal ends it with 0,
+// the window system gone with 1 and one line, and idle it uses no CPU.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -180,6 +180,24 @@ TEST_P(Shared, ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond) {
     t->close();
     expect_exit(t->process(), 0, "after the close request");
     EXPECT_EQ(t->output(), "");
+}
+
+// Covered after a click and shown again: the last picture, not a redraw. Shrunk after a click
+// at a larger size first, so that a redraw would draw the plot smaller.
+TEST_P(Shared, CoveredAfterAClickItShowsTheLastPictureAgainWithoutRedrawing) {
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::unique_ptr<App> const t = session->start();
+    ASSERT_EQ(t->click(10, 10).width, 862);
+    ASSERT_EQ(t->resize(1100, 900).width, 1100);
+    Image const redrawn = t->click(10, 10);
+    ASSERT_EQ(redrawn.width, 1100);
+    Image const shown = t->resize(600, 500);
+    ASSERT_EQ(shown, redrawn.crop(600, 500));
+    std::optional<bool> const covered = t->cover_and_uncover(100, 100, 400, 300);
+    if (!covered)
+        GTEST_SKIP() << "the compositor keeps the window's buffer: covering asks the program for nothing";
+    EXPECT_TRUE(*covered) << "no cover";
+    EXPECT_TRUE(wait_until([&] { return t->capture() == shown; })) << t->capture().first_difference(shown);
 }
 
 // SIGTERM and SIGINT end it as a close does, in the same session one after the other.

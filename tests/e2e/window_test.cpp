@@ -1,6 +1,6 @@
 // The real tplot in a real X server, as a user sees it: where its window opens, and what
-// covering and unmapping it do; and the shared suite's driver for X11, which runs the rest
-// (the window, clicks, resizing, closing, idleness). Pixels are read back from the server.
+// unmapping it does; and the shared suite's driver for X11, which runs the rest (the window,
+// clicks, resizing, covering, closing, stops, idleness). Pixels are read back from the server.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
@@ -32,7 +32,8 @@ TEST_F(Window, OpensWithItsTitleInWmNameTooAtItsDesignedPlace) {
     EXPECT_EQ(x.geometry(app.window()), (XServer::Geometry{192, 107, 862, 720, true}));
 }
 
-TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
+// (Covered after a click is the shared suite's.)
+TEST_F(Window, UnmappedAndMappedAgainItShowsTheLastPictureWithoutRedrawing) {
     Image const drawn = app.click();
     ASSERT_EQ(drawn.width, 862);
     // Smaller than at the click, shrunk without an expose event: what shows is the old
@@ -42,11 +43,6 @@ TEST_F(Window, CoveredOrUnmappedItShowsTheLastPictureAgainWithoutRedrawing) {
     ASSERT_EQ(shown.width, 600);
     ASSERT_EQ(shown, drawn.crop(600, 500));
     auto const unchanged = [&] { return app.capture() == shown; };
-
-    WindowId const cover = x.cover(300, 200, 400, 300);
-    EXPECT_EQ(x.capture_screen(192 + 400, 107 + 300, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
-    x.uncover(cover);
-    EXPECT_TRUE(wait_until(unchanged)) << mismatch(app.capture(), shown);
 
     x.unmap(app.window());
     EXPECT_FALSE(x.geometry(app.window()).viewable);

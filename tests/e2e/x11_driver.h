@@ -5,7 +5,9 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/shared.h"
@@ -22,6 +24,14 @@ public:
     Image click(int x, int y) override { return m_app.click(x, y); }
     Image click_unchanged(int x, int y) override { return m_app.click(x, y, false); }
     void close() override { m_x.send_delete_window(m_app.window()); }
+    std::optional<bool> cover_and_uncover(int x, int y, int width, int height) override {
+        auto const g = m_x.geometry(m_app.window());
+        WindowId const cover = m_x.cover(g.x + x, g.y + y, width, height);
+        bool const shown =
+            m_x.capture_screen(g.x + x + width / 2, g.y + y + height / 2, 1, 1).pixels == std::vector<Rgb>{0x00FF00};
+        m_x.uncover(cover);
+        return shown;
+    }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
     [[nodiscard]] WindowId window() const { return m_app.window(); }

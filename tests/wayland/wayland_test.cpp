@@ -91,6 +91,9 @@ public:
     Image click(int x, int y) override { return m_app.click(x, y); }
     Image click_unchanged(int x, int y) override { return m_app.click_unchanged(x, y); }
     void close() override { m_weston.command("close"); }
+    std::optional<bool> cover_and_uncover(int /*x*/, int /*y*/, int /*width*/, int /*height*/) override {
+        return std::nullopt;
+    }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
 

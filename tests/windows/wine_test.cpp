@@ -137,21 +137,7 @@ TEST_F(Wine, APressOnTheImageReleasedOutsideTheWindowIsNoClick) {
 }
 
 // (What resizing shows after the first click is the shared suite's.)
-TEST_F(Wine, AfterTheFirstClickCoveringShowsTheBitmapWithoutARedraw) {
-    ASSERT_EQ(app->click().width, 862);
-    ASSERT_EQ(app->resize(1100, 900).width, 1100);
-    Image const redrawn = app->click();
-    ASSERT_EQ(redrawn.width, 1100);
-
-    // Smaller than at the click: the plot cut off, where a redraw would draw it smaller.
-    Image const shown = app->resize(600, 500);
-    ASSERT_EQ(shown, redrawn.crop(600, 500));
-    auto const unchanged = [&] { return app->capture() == shown; };
-    WindowId const cover = x.cover(client_x + 100, client_y + 100, 400, 300);
-    EXPECT_EQ(x.capture_screen(client_x + 200, client_y + 200, 1, 1).pixels, std::vector<Rgb>{0x00FF00}) << "no cover";
-    x.uncover(cover);
-    EXPECT_TRUE(wait_until(unchanged)) << app->capture().first_difference(shown);
-}
+// (Covering after a click is the shared suite's.)
 
 // A machine that says it has 1 MiB free: the designed size's bitmap (2.4 MiB) is refused, one
 // of 500 x 400 (0.8 MiB) is not.

@@ -40,6 +40,12 @@ public:
     // takes it away again: whether the cover showed, or none where the window system asks a
     // covered window for nothing (a compositor keeps its buffer).
     virtual std::optional<bool> cover_and_uncover(int x, int y, int width, int height) = 0;
+    // Makes the next click fail for want of memory (the window made huge, the address space
+    // limited), so that the handler's error opens the program's box; where the harness can
+    // limit the program's memory (Driver::unix_process).
+    virtual void fail_a_click() = 0;
+    // Whether the program's box shows now.
+    [[nodiscard]] virtual bool box_shown() = 0;
     [[nodiscard]] virtual Process& process() = 0;
     // Everything the program wrote so far.
     [[nodiscard]] virtual std::string output() const = 0;
@@ -68,6 +74,9 @@ struct Driver {
     // Whether SIGTERM and SIGINT reach the program as they reach a Unix one, and a window
     // system ended under it is its own (not so under Wine, which stands between them).
     bool unix_process = true;
+    // Whether the window made huge by App::fail_a_click costs the program memory of its own
+    // (Wayland's buffers: showing it fails too, in lines of their own), not the server's (X11).
+    bool window_memory_is_ours = false;
 };
 
 // The drivers of this test program.

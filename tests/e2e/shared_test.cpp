@@ -200,6 +200,31 @@ TEST_P(Shared, CoveredAfterAClickItShowsTheLastPictureAgainWithoutRedrawing) {
     EXPECT_TRUE(wait_until([&] { return t->capture() == shown; })) << t->capture().first_difference(shown);
 }
 
+// SIGTERM while the box of a handler's error shows: exit 0, the one line the error said, and
+// the box goes with the program.
+TEST_P(Shared, StoppedWhileItsBoxShowsItEndsWithZeroAndTheBoxGoesWithIt) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    if (!GetParam().unix_process)
+        GTEST_SKIP() << "Wine's memory is its own: its box is the backend's own tests'";
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::unique_ptr<App> const t = session->start();
+    ASSERT_NO_FATAL_FAILURE(t->fail_a_click());
+    ASSERT_TRUE(wait_until([&] { return t->box_shown(); })) << "no box; " << t->output();
+    ::kill(t->process().pid(), SIGTERM);
+    expect_exit(t->process(), 0, "SIGTERM with the box open");
+    std::string const out = t->output();
+    if (GetParam().window_memory_is_ours) {
+        // Besides the handler's error, only the window that could not be shown at that size.
+        EXPECT_EQ(out.rfind("tplot: Out of memory.\n", 0), 0u) << out;
+        EXPECT_EQ(count(out, "Out of memory."), 1) << out;
+        EXPECT_EQ(count(out, "\n"), 1 + count(out, "tplot: showing the window failed: ")) << out;
+    } else {
+        EXPECT_EQ(out, "tplot: Out of memory.\n");
+    }
+    EXPECT_TRUE(wait_until([&] { return !t->box_shown(); })) << "the box outlived the program";
+}
+
 // SIGTERM and SIGINT end it as a close does, in the same session one after the other.
 TEST_P(Shared, AStopSignalEndsItWithZeroWithinASecond) {
     if (!GetParam().unix_process)

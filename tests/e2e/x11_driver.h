@@ -2,6 +2,8 @@
 // the Windows one under Wine, whose windows are X windows too.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -32,6 +34,13 @@ public:
         m_x.uncover(cover);
         return shown;
     }
+    void fail_a_click() override {
+        m_app.process().limit_address_space(m_app.process().virtual_bytes() + (512u << 20));
+        m_x.resize(m_app.window(), 20000, 20000);
+        ASSERT_TRUE(wait_until([&] { return m_x.geometry(m_app.window()).width == 20000; }));
+        m_x.click(m_app.window(), 5, 5);
+    }
+    [[nodiscard]] bool box_shown() override { return m_x.find_window("tplot") != 0; }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
     [[nodiscard]] WindowId window() const { return m_app.window(); }

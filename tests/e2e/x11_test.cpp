@@ -296,11 +296,8 @@ TEST_F(MessageBox, WhileItIsOpenTheMainWindowRepaintsAndItsClicksAreNotReplayed)
     EXPECT_EQ(count(app.output(), "tplot: Out of memory.\n"), 2) << app.output();
 }
 
-TEST_F(MessageBox, WhileItIsOpenASigtermEndsItWithZeroAndALostServerWithOneLine) {
-    ::kill(app.process().pid(), SIGTERM);
-    expect_exit(app.process(), 0, "SIGTERM with the box open");
-    EXPECT_EQ(app.output(), "tplot: Out of memory.\n");
-
+// (A SIGTERM while it is open is the shared suite's.)
+TEST_F(MessageBox, WhileItIsOpenALostServerEndsItWithOneLine) {
     XServer other;
     Tplot second(other);
     second.process().limit_address_space(second.process().virtual_bytes() + (512u << 20));

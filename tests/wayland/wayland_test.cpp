@@ -72,7 +72,12 @@ std::string decoration_name(const ::testing::TestParamInfo<bool>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Wayland, Decorated, ::testing::Bool(), decoration_name);
 
+// A click that fails for want of memory, and the box it opens (below).
+void fail_a_click(Weston& weston, WaylandTplot& app);
+
 namespace {
+
+std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid);
 
 // The shared suite's driver on weston, nested in an Xvfb.
 class WaylandApp final : public App {
@@ -94,6 +99,8 @@ public:
     std::optional<bool> cover_and_uncover(int /*x*/, int /*y*/, int /*width*/, int /*height*/) override {
         return std::nullopt;
     }
+    void fail_a_click() override { ::fail_a_click(m_weston, m_app); }
+    [[nodiscard]] bool box_shown() override { return dialog_of(m_weston, m_app.process().pid()).has_value(); }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
 
@@ -119,11 +126,18 @@ private:
 // Both ways a compositor decorates. libdecor's title bar keeps the content at least 128 x 56;
 // the compositor's own has no such floor.
 std::vector<Driver> e2e::drivers() {
-    return {{"WaylandLibdecor", [] { return std::make_unique<WestonSession>(false); }, {{500, 400}, {1200, 900}}, 3s},
+    return {{"WaylandLibdecor",
+             [] { return std::make_unique<WestonSession>(false); },
+             {{500, 400}, {1200, 900}},
+             3s,
+             true,
+             true},
             {"WaylandServerSide",
              [] { return std::make_unique<WestonSession>(true); },
              {{500, 400}, {1200, 900}, {300, 1}},
-             3s}};
+             3s,
+             true,
+             true}};
 }
 
 // (Its title, size, face, windows and silence are the shared suite's.)
@@ -526,19 +540,7 @@ TEST(Wayland, AtAFractionalScaleTheBoxShowsThroughAViewportAtItsLogicalSize) {
     EXPECT_TRUE(app.process().running());
 }
 
-TEST(Wayland, StoppedWhileItsBoxShowsItEndsWithZeroAndTheBoxGoesWithIt) {
-    if (sanitized)
-        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    XServer x;
-    Weston weston(x, true);
-    WaylandTplot app(weston);
-    ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
-    ASSERT_TRUE(wait_until([&] { return dialog_of(weston, app.process().pid()).has_value(); })) << app.output();
-    ::kill(app.process().pid(), SIGTERM);
-    expect_exit(app.process(), 0, "stopped");
-    EXPECT_EQ(app.output().find("could not be shown"), std::string::npos) << app.output();
-    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box outlived the program";
-}
+// (Stopped while its box shows is the shared suite's.)
 
 TEST(Wayland, AFloodOfResizesAndClicksEndsInThePictureOfTheLastOnes) {
     // Configures faster than frames: paints wait for a buffer the compositor releases, and

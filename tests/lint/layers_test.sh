@@ -4,23 +4,8 @@
 # allow, and passes when the table allows it.
 # Usage: layers_test.sh <source tree>
 set -euo pipefail
-src=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-source "$(dirname "$0")/copy_tree.sh"
-copy_tree "$src" "$work/tree"
-check() { bash "$work/tree/scripts/check_layers.sh" "$work/tree"; }
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-if ! out=$(check); then
-    fail "the clean tree does not pass: $out"
-fi
+check_script=scripts/check_layers.sh
+source "$(dirname "$0")/planted.sh"
 
 # file | include planted | passes
 cases=(
@@ -37,11 +22,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file include passes <<<"$c"
-    cp "$src/$file" "$work/saved"
-    printf '#include "%s"\n' "$include" >>"$work/tree/$file"
-    line=$(wc -l <"$work/tree/$file")
-    if out=$(check); then status=0; else status=$?; fi
-    cp "$work/saved" "$work/tree/$file"
+    plant "$file" "#include \"$include\""
     if [[ $passes == yes ]]; then
         [[ $status -eq 0 ]] || fail "$file including $include was refused: $out"
     else
@@ -51,8 +32,7 @@ for c in "${cases[@]}"; do
 done
 
 # Without its table the check cannot pass.
-sed -i '/<!-- layers: begin/,/<!-- layers: end/d' "$work/tree/docs/design.md"
+sed -i '/<!-- layers: begin/,/<!-- layers: end/d' "$tree/docs/design.md"
 if out=$(check 2>&1); then fail "passed without a layer table"; fi
 
-[[ $failures -eq 0 ]] && echo "layers: all cases behaved"
-exit $((failures > 0))
+finish layers

@@ -5,22 +5,8 @@
 # (a path's tail, a program by its source, what the build writes) pass.
 # Usage: names_test.sh <source tree>
 set -euo pipefail
-src=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/copy_tree.sh"
-copy_tree "$src" "$work/tree"
-check() { bash "$work/tree/scripts/check_names.sh" "$work/tree"; }
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-if ! out=$(check); then
-    fail "the clean tree does not pass: $out"
-fi
+check_script=scripts/check_names.sh
+source "$(dirname "$0")/planted.sh"
 
 # doc | line planted | what the check must name, or "" where it must pass
 cases=(
@@ -35,11 +21,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r doc text want <<<"$c"
-    cp "$work/tree/$doc" "$work/saved"
-    printf '%s\n' "$text" >>"$work/tree/$doc"
-    line=$(wc -l <"$work/tree/$doc")
-    if out=$(check); then status=0; else status=$?; fi
-    cp "$work/saved" "$work/tree/$doc"
+    plant "$doc" "$text"
     if [[ -z $want ]]; then
         [[ $status -eq 0 ]] || fail "$doc with '$text' was refused: $out"
     else
@@ -49,18 +31,15 @@ for c in "${cases[@]}"; do
 done
 
 # A make target inside a fenced block counts as one in backticks does.
-cp "$work/tree/README.md" "$work/saved"
-printf '```sh\nmake nowhere-target   # a comment\n```\n' >>"$work/tree/README.md"
-if out=$(check); then fail "a fenced make target that does not exist passed"; fi
+plant README.md $'```sh\nmake nowhere-target   # a comment\n```'
+[[ $status -eq 1 ]] || fail "a fenced make target that does not exist passed"
 [[ "$out" == *"names the target nowhere-target"* ]] || fail "the fenced target is not named: $out"
-cp "$work/saved" "$work/tree/README.md"
 
 # A file the docs name, renamed away, and a target removed from the Makefile.
-mv "$work/tree/plot/t.cpp" "$work/tree/plot/t_moved.cpp"
-sed -i 's/^bench-doc:/bench-doc-moved:/' "$work/tree/Makefile"
+mv "$tree/plot/t.cpp" "$tree/plot/t_moved.cpp"
+sed -i 's/^bench-doc:/bench-doc-moved:/' "$tree/Makefile"
 if out=$(check); then fail "passed with plot/t.cpp moved and bench-doc gone"; fi
 [[ "$out" == *"names the path plot/t.cpp, which does not exist"* ]] || fail "the moved file is not named: $out"
 [[ "$out" == *"names the target bench-doc, which does not exist"* ]] || fail "the removed target is not named: $out"
 
-[[ $failures -eq 0 ]] && echo "names: all cases behaved"
-exit $((failures > 0))
+finish names

@@ -120,7 +120,7 @@ run-web: web
 
 # docs/screenshot-web.png: the page after a click, as the browser test takes it.
 screenshot-web: build-tests web
-	TPLOT_WEB_SCREENSHOT=$(CURDIR)/docs/screenshot-web.png ctest --preset release -R '^web.ratio1$$'
+	TPLOT_WEB_SCREENSHOT=$(CURDIR)/docs/screenshot-web.png ctest --preset release -R '^web.chromium.ratio1$$'
 
 # Benchmarks against their floors, on a private Xvfb; not part of test. The table goes to
 # build/bench/performance.md, and the exit status is 1 when a target is missed; bench-doc then

@@ -22,7 +22,7 @@ bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev 
 # Debian's Emscripten brings its own clang, binaryen and node.
 web_tools=(emscripten)
 # The browser tests: chromium, driven by puppeteer-core from npm; Debian's npm unless node
-# came with one of its own.
+# came with one of its own. firefox-esr: the tests' second browser (the benchmarks use one).
 browser_tools=(chromium)
 command -v npm >/dev/null || browser_tools+=(npm)
 # googletest: its sources, built with the cross compilers; 32-bit Wine runs the i686 build.
@@ -55,7 +55,7 @@ versioned() {
 declare -A lists=(
     [build]="${compiler[*]} ${libraries[*]}"                   # make, run, install, uninstall
     # test, test-asan, screenshot, screenshot-web: make test builds the page and tests it too.
-    [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${web_tools[*]} ${browser_tools[*]}"
+    [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${web_tools[*]} ${browser_tools[*]} firefox-esr"
     [web]="cmake make ${web_tools[*]}"                         # web, run-web
     # The clang build that lint reads compiles the benchmarks too.
     [clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]}"

@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const {serve, launch, resize} = require('../../tests/web/browser.js');
+const {serve, launch} = require('../../tests/web/browser.js');
 
 const [runs, clicks] = process.argv.slice(2, 4).map(Number);
 const pages = [{directory: process.argv[4]}, {directory: process.argv[5]}];
@@ -75,7 +75,7 @@ async function main() {
     p.firstClick = [];
     p.click = [];
   }
-  const chromium = await launch(1);
+  const chromium = await launch('chromium', 1);
   try {
     const until = (page, condition, n) => page.waitForFunction(condition, {polling: 10, timeout: patience}, n);
     for (let run = 0; run < runs; ++run) {
@@ -84,7 +84,7 @@ async function main() {
         const context = await chromium.browser.createBrowserContext();
         const page = await context.newPage();
         await page.evaluateOnNewDocument(instrument);
-        await resize(page, size);
+        await chromium.resize(page, size);
         await page.goto(p.origin + '/');
         await until(page, () => window.tplotBench.first > 0);
         for (let k = 1; k <= clicks; ++k) {

@@ -24,6 +24,7 @@ declare -A only_in=(
     [lintian]="deb test-deb"
     [emscripten]="web test bench test-arch"
     [chromium]="test bench"
+    [firefox-esr]="test"
 )
 # clang's sanitizer runtimes carry clang's version in their name, which apt's lists decide.
 runtimes=$(bash "$setup" --list asan-clang | grep '^libclang-rt-') || { echo "asan-clang lists no sanitizer runtimes"; exit 1; }
@@ -66,7 +67,7 @@ else
 fi
 # What the targets need most surely is there.
 for want in "test xvfb" "lint clang-tidy" "bench libbenchmark-dev" "windows g++-mingw-w64-x86-64-win32" \
-    "test-windows wine" "build libxcb1-dev" "fuzz clang" "fuzz $runtimes" "web emscripten" "test chromium"; do
+    "test-windows wine" "build libxcb1-dev" "fuzz clang" "fuzz $runtimes" "web emscripten" "test chromium" "test firefox-esr"; do
     listed=$(bash "$setup" --list "${want% *}")
     grep -qxF -- "${want#* }" <<<"$listed" || { echo "${want% *} does not install ${want#* }"; fail=1; }
 done

@@ -1,5 +1,5 @@
 // What the browser tests and the page's benchmark share: a static server of the page's own,
-// and Debian's chromium, headless, with no way out to the network.
+// and Debian's chromium or firefox-esr, headless, with no way out to the network.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -9,14 +9,15 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 // Serves `directory` under the path `mount` on 127.0.0.1, nothing else, never cached; each
-// request's path goes to `log`. Resolves to {server, origin}.
-function serve(directory, mount, log = () => {}) {
+// request's path goes to `log`, and the files named in `missing` are answered 404. Resolves
+// to {server, origin}.
+function serve(directory, mount, log = () => {}, missing = []) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
   const server = http.createServer((request, response) => {
     log(request.url);
     const name = request.url.startsWith(mount) ? request.url.slice(mount.length).split('?')[0] || 'index.html' : '';
     const file = path.join(directory, name);
-    if (!name || name.includes('..') || !fs.existsSync(file)) {
+    if (!name || name.includes('..') || missing.includes(name) || !fs.existsSync(file)) {
       response.writeHead(404);
       response.end();
       return;
@@ -52,21 +53,49 @@ function onPath(program) {
   throw new Error(`${program} is not on PATH (make test installs it)`);
 }
 
-// Chromium at device pixel ratio `ratio`, as a HiDPI screen has it (emulating it in the
-// viewport would leave devicePixelContentBoxSize in CSS pixels), with a profile of its own
-// that close() removes.
-async function launch(ratio) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tplot-chromium-'));
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--proxy-server=http://127.0.0.1:${await closedPort()}`,
-    `--force-device-scale-factor=${ratio}`,
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch(
-      {executablePath: onPath('chromium'), headless: false, userDataDir: profile, args, defaultViewport: null});
+// Debian's chromium or firefox-esr (`engine`) at device pixel ratio `ratio`, with a profile of
+// its own that close() removes; resize(page, css) gives a page's viewport a CSS size at that
+// ratio. Chromium has the ratio as a HiDPI screen has it (emulating it in the viewport would
+// leave devicePixelContentBoxSize in CSS pixels); Firefox through WebDriver BiDi, whose
+// viewport's ratio is its own.
+async function launch(engine, ratio) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tplot-${engine}-`));
+  const proxy = await closedPort();
+  let browser;
+  let resize;
+  if (engine === 'firefox') {
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: onPath('firefox-esr'), headless: true, userDataDir: profile,
+      defaultViewport: null,
+      extraPrefsFirefox: {
+        'layout.css.devPixelsPerPx': String(ratio), 'network.proxy.type': 1, 'network.proxy.http': '127.0.0.1',
+        'network.proxy.http_port': proxy, 'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': proxy,
+        'network.proxy.allow_hijacking_localhost': false, 'app.update.enabled': false,
+      },
+    });
+    resize = (page, css) => page.setViewport({width: css.width, height: css.height, deviceScaleFactor: ratio});
+  } else {
+    const args = [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', `--proxy-server=http://127.0.0.1:${proxy}`,
+      `--force-device-scale-factor=${ratio}`,
+    ];
+    // Chromium's sandbox refuses to run as root.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch(
+        {executablePath: onPath('chromium'), headless: false, userDataDir: profile, args, defaultViewport: null});
+    // Only the CSS size: the ratio stays the screen's. The override lasts as long as the
+    // session that set it, so each page keeps its one.
+    const sessions = new WeakMap();
+    resize = async (page, css) => {
+      if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+      await sessions.get(page).send('Emulation.setDeviceMetricsOverride',
+                                    {width: css.width, height: css.height, deviceScaleFactor: 0, mobile: false});
+    };
+  }
   return {
     browser,
+    resize,
     close: async () => {
       await browser.close();
       fs.rmSync(profile, {recursive: true, force: true});
@@ -74,13 +103,4 @@ async function launch(ratio) {
   };
 }
 
-// Gives the page's viewport this CSS size, and only that: the ratio stays the screen's. The
-// override lasts as long as the session that set it, so each page keeps its one.
-const sessions = new WeakMap();
-async function resize(page, css) {
-  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
-  await sessions.get(page).send('Emulation.setDeviceMetricsOverride',
-                                {width: css.width, height: css.height, deviceScaleFactor: 0, mobile: false});
-}
-
-module.exports = {serve, launch, resize};
+module.exports = {serve, launch};

@@ -1,8 +1,10 @@
-// The page (build/web) in Debian's chromium, headless, driven through puppeteer-core, at one
-// device pixel ratio, each picture checked against the program's own prediction:
-//   node browser_test.js --ratio R --page DIR --predict WEB_PREDICT --output DIR
-// Starts its own server and browser, and ends both. TPLOT_WEB_SCREENSHOT=FILE.png keeps the
-// screenshot taken after a click (at ratio 1).
+// The page (build/web) in Debian's chromium or firefox-esr, headless, driven through
+// puppeteer-core, at one device pixel ratio, each picture checked against the program's own
+// prediction:
+//   node browser_test.js --browser chromium|firefox --ratio R --page DIR --predict WEB_PREDICT --output DIR
+// Starts its own server and browser, and ends both. What does not depend on the screen's ratio
+// (emulation, starting, accessibility) runs at ratio 1 only. TPLOT_WEB_SCREENSHOT=FILE.png
+// keeps the screenshot taken after a click (in chromium at ratio 1).
 'use strict';
 const {describe, it, before, after} = require('node:test');
 const assert = require('node:assert');
@@ -10,13 +12,21 @@ const {spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {parseArgs} = require('util');
-const {serve, launch, resize} = require('./browser.js');
+const {serve, launch} = require('./browser.js');
 const {decodePng} = require('./png.js');
 
 const {values: options} = parseArgs({
-  options: {ratio: {type: 'string'}, page: {type: 'string'}, predict: {type: 'string'}, output: {type: 'string'}},
+  options: {
+    browser: {type: 'string'}, ratio: {type: 'string'}, page: {type: 'string'}, predict: {type: 'string'},
+    output: {type: 'string'},
+  },
 });
+const engine = options.browser;
 const ratio = Number(options.ratio);
+const chromiumOnly = {skip: engine !== 'chromium' && 'only chromium can'};
+const ratioFree = {skip: ratio !== 1 && 'the same at every ratio: run at ratio 1'};
+const both = (...conditions) => ({skip: conditions.map(c => c.skip).find(Boolean) || false});
+const caption = 'T(x) = x / tan(x)';
 const patience = 15000;  // generous: CI machines are slow, and each wait ends when its condition holds
 // Served from a subdirectory, as the page must work from any.
 const mount = '/some/where/tplot/';
@@ -72,7 +82,7 @@ function mismatch(name, actual, expected) {
     const y = Math.floor(first / actual.width);
     text = `${count} pixels differ, the first at (${x}, ${y}): ${hex(actual.pixels[first])} vs ${hex(expected.pixels[first])}`;
   }
-  const base = path.join(options.output, `ratio${ratio}-${name}`);
+  const base = path.join(options.output, `${engine}-ratio${ratio}-${name}`);
   savePpm(`${base}-actual.ppm`, actual);
   savePpm(`${base}-expected.ppm`, expected);
   return `${text} (pictures in ${base}-*.ppm)`;
@@ -94,12 +104,12 @@ async function canvasPixels(page) {
   return {width: got.width, height: got.height, pixels};
 }
 
-const device = css => ({width: Math.round(css.width * ratio), height: Math.round(css.height * ratio)});
+const device = (css, r = ratio) => ({width: Math.round(css.width * r), height: Math.round(css.height * r)});
 const step = size => `${size.width}x${size.height}`;
 const frames = page => page.evaluate(() => window.tplotFrames);
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-describe(`the page at devicePixelRatio ${ratio}`, () => {
+describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
   let server;
   let origin;
   let chromium;
@@ -109,7 +119,7 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
   before(async () => {
     fs.mkdirSync(options.output, {recursive: true});
     ({server, origin} = await serve(options.page, mount, url => served.push(url)));
-    chromium = await launch(ratio);
+    chromium = await launch(engine, ratio);
     browser = chromium.browser;
   });
 
@@ -118,10 +128,12 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     if (server) await new Promise(resolve => server.close(resolve));
   });
 
-  // Waits until the canvas has the device size of `css` and a frame has been painted since
-  // `after` frames.
-  async function settled(page, css, after) {
-    const size = device(css);
+  const resize = (page, css) => chromium.resize(page, css);
+
+  // Waits until the canvas has the device size of `css` (at `r`) and a frame has been painted
+  // since `after` frames.
+  async function settled(page, css, after, r = ratio) {
+    const size = device(css, r);
     await page.waitForFunction((w, h, n) => {
       const canvas = document.getElementById('canvas');
       return canvas.width === w && canvas.height === h && window.tplotFrames > n;
@@ -137,7 +149,17 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
 
   // A new page of the program, `css` large, after its first frame. Counts the animation
   // frames the page runs (tplotFrames), and `prepare` runs in it before any script of its own.
-  async function open(css, prepare) {
+  async function open(css, prepare, {origin: at = origin} = {}) {
+    const page = await fresh(prepare);
+    await resize(page, css);
+    await page.goto(at + mount);
+    await settled(page, css, 0);
+    if (face === undefined) face = await buttonFace(page);
+    return page;
+  }
+
+  // A new page with the listeners and counter of open(), not yet loaded.
+  async function fresh(prepare) {
     const page = await browser.newPage();
     page.on('request', r => requests.push(r.url()));
     page.on('pageerror', e => errors.push(`uncaught: ${e.message}`));
@@ -154,21 +176,31 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
       });
     });
     if (prepare) await page.evaluateOnNewDocument(prepare);
-    await resize(page, css);
-    await page.goto(origin + mount);
-    await settled(page, css, 0);
-    if (face === undefined) {
-      face = await page.evaluate(() => {
-        const probe = document.createElement('span');
-        probe.style.color = 'ButtonFace';
-        document.body.appendChild(probe);
-        const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g).map(Number);
-        probe.remove();
-        return (r << 16) | (g << 8) | b;
-      });
-    }
     return page;
   }
+
+  const buttonFace = page => page.evaluate(() => {
+    const probe = document.createElement('span');
+    probe.style.color = 'ButtonFace';
+    document.body.appendChild(probe);
+    const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g).map(Number);
+    probe.remove();
+    return (r << 16) | (g << 8) | b;
+  });
+
+  // The dialog as the user meets it: open, modal, its heading naming it, what it says, and
+  // whether it holds the focus.
+  const dialogState = page => page.evaluate(() => {
+    const d = document.getElementById('message');
+    const labels = (d.getAttribute('aria-labelledby') || '').split(' ').map(id => document.getElementById(id));
+    return {
+      open: d.open, modal: d.matches(':modal'), name: labels.map(l => l && l.textContent).join(' '),
+      title: d.querySelector('h1').textContent, text: d.querySelector('p').textContent,
+      focused: d.contains(document.activeElement),
+    };
+  });
+  const messageOpen = page =>
+    page.waitForFunction(() => document.getElementById('message').open, {polling: 50, timeout: patience});
 
   // A left click in the middle of the canvas; resolves once the frame after it has run.
   async function click(page, css) {
@@ -205,7 +237,7 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
        // What a person sees: no margin, scroll bar or magnification around the canvas.
        const png = await page.screenshot({type: 'png'});
        assert.strictEqual(mismatch('click-screenshot', decodePng(png), expected), '');
-       if (process.env.TPLOT_WEB_SCREENSHOT && ratio === 1) fs.writeFileSync(process.env.TPLOT_WEB_SCREENSHOT, png);
+       if (process.env.TPLOT_WEB_SCREENSHOT && ratio === 1 && engine === 'chromium') fs.writeFileSync(process.env.TPLOT_WEB_SCREENSHOT, png);
 
        await click(page, designed);
        assert.strictEqual(mismatch('second-click', await canvasPixels(page), first), '');
@@ -227,37 +259,117 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.close();
   });
 
-  it('shows a handler\'s error in the dialog over the canvas and goes on once it is closed', async () => {
-    // A heap the page cannot grow (a browser that grants no more memory): a bitmap larger
-    // than its 16 MiB cannot be made, which the click handler reports.
-    const limited = () => {
-      window.Module = {wasmMemory: new WebAssembly.Memory({initial: 256, maximum: 256})};
-    };
-    const big = {width: Math.ceil(2100 / ratio), height: Math.ceil(2100 / ratio)};
-    const page = await open(big, limited);
-    await clickOnly(page, big);
-    await page.waitForFunction(() => document.getElementById('message').open, {polling: 50, timeout: patience});
-    const dialog = await page.evaluate(() => {
-      const d = document.getElementById('message');
-      return {open: d.open, modal: d.matches(':modal'), title: d.querySelector('h1').textContent,
-              text: d.querySelector('p').textContent};
+  // A click that cannot be shown, each as the desktop's box says it: the dialog over the canvas,
+  // the canvas still showing its scene, no click reaching it meanwhile, and the next click that
+  // fits drawn as if it came first (the failed one made no bitmap).
+  const failures = [
+    // A heap the page cannot grow (a browser that grants no more memory), 16 MiB: a bitmap
+    // larger than it; and one that fits, whose copy for the canvas does not (2 x 10 MB).
+    {name: 'a bitmap larger than the heap', device: 2100, memory: 256},
+    {name: 'a bitmap whose canvas copy does not fit the heap', device: 1600, memory: 256},
+  ];
+  for (const failure of failures) {
+    it(`shows ${failure.name} in the dialog over the canvas and goes on once it is closed`, async () => {
+      const limited = pages => {
+        window.Module = {wasmMemory: new WebAssembly.Memory({initial: pages, maximum: pages})};
+      };
+      const big = {width: Math.ceil(failure.device / ratio), height: Math.ceil(failure.device / ratio)};
+      const page = await open(big, `(${limited})(${failure.memory})`);
+      await clickOnly(page, big);
+      await messageOpen(page);
+      await outOfMemoryShownThenGoesOn(page, {width: 600, height: 500});
     });
-    assert.deepStrictEqual(dialog, {open: true, modal: true, title: 'tplot', text: 'Out of memory.'});
+  }
+
+  // The dialog of "Out of memory." open; it is closed with its button, the page resized to
+  // `fits` and clicked, which draws the prediction for a first click at that size.
+  async function outOfMemoryShownThenGoesOn(page, fits, r = ratio) {
+    assert.deepStrictEqual(await dialogState(page),
+                           {open: true, modal: true, name: 'tplot', title: 'tplot', text: 'Out of memory.', focused: true});
     assert.ok(warnings.includes('tplot: Out of memory.'), `stderr's line not in the console: ${warnings}`);
-    // The canvas keeps showing its scene, and a click on it meanwhile reaches nothing.
-    const shown = await canvasPixels(page);
-    assert.ok(shown.pixels.every(p => p === face), 'the canvas no longer shows the face');
+    if (r === ratio) {
+      const shown = await canvasPixels(page);
+      assert.ok(shown.pixels.every(p => p === face), 'the canvas no longer shows the face');
+    }
     await page.mouse.click(10, 10);
     assert.ok(await page.evaluate(() => document.getElementById('message').open));
 
     await page.click('#message button');
     await page.waitForFunction(() => !document.getElementById('message').open, {polling: 50, timeout: patience});
-    const fits = {width: 600, height: 500};
-    await resizeTo(page, fits);
+    assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')),
+              'the focus did not return to the canvas');
+    if (r === ratio) {
+      await resizeTo(page, fits);
+    } else {
+      const before = await frames(page);
+      await page.setViewport({...fits, deviceScaleFactor: r});
+      await settled(page, fits, before, Math.min(r, 8));
+      assert.strictEqual(await page.evaluate(() => devicePixelRatio), r);
+    }
     await click(page, fits);
-    // The failed click made no bitmap: the one that fits is the first, as if it came first.
-    const expected = predicted(face, [step(device(fits)), 'click']);
+    const expected = predicted(face, [step(device(fits, Math.min(r, 8))), 'click']);
     assert.strictEqual(mismatch('after-error', await canvasPixels(page), expected), '');
+    await page.close();
+  }
+
+  it('shows a canvas beyond the browser\'s limit as a failed click, and takes a ratio beyond 8 as 8', ratioFree,
+     async () => {
+       // 100000 device pixels wide: more than either browser makes a canvas.
+       const page = await fresh();
+       const wide = {width: 12500, height: 10};
+       await page.setViewport({...wide, deviceScaleFactor: 8});
+       await page.goto(origin + mount);
+       await page.waitForFunction(() => window.tplotFrames > 0, {polling: 50, timeout: patience});
+       if (face === undefined) face = await buttonFace(page);
+       await clickOnly(page, {width: 400, height: 10});
+       await messageOpen(page);
+       // Then ratio 50 in a small viewport: the canvas is its CSS size times 8, and so is the
+       // picture.
+       await outOfMemoryShownThenGoesOn(page, {width: 20, height: 15}, 50);
+     });
+
+  it('draws in device pixels under emulation and follows a ratio changed after load', ratioFree, async () => {
+    const page = await fresh();
+    const css = {width: 431, height: 360};
+    await page.setViewport({...css, deviceScaleFactor: 2});
+    await page.goto(origin + mount);
+    await settled(page, css, 0, 2);
+    if (face === undefined) face = await buttonFace(page);
+    await click(page, css);
+    assert.strictEqual(mismatch('emulated-2', await canvasPixels(page), predicted(face, ['862x720', 'click'])), '');
+    // Ratio 3 now: the canvas takes the new size (chromium's emulation says so to no event, so
+    // by the next press at the latest), the picture keeps its.
+    await page.setViewport({...css, deviceScaleFactor: 3});
+    const before = await frames(page);
+    await clickOnly(page, css);
+    await settled(page, css, before, 3);
+    const expected = predicted(face, ['862x720', 'click', '1293x1080', 'click']);
+    assert.strictEqual(mismatch('emulated-3', await canvasPixels(page), expected), '');
+    await page.close();
+  });
+
+  it('draws a tap on an emulated phone in its device pixels', both(chromiumOnly, ratioFree), async () => {
+    const {KnownDevices} = require('puppeteer-core');
+    const phone = KnownDevices['Pixel 5'];
+    const page = await fresh();
+    await page.emulate(phone);
+    await page.goto(origin + mount);
+    const css = {width: phone.viewport.width, height: phone.viewport.height};
+    const r = phone.viewport.deviceScaleFactor;
+    await settled(page, css, 0, r);
+    if (face === undefined) face = await buttonFace(page);
+    const before = await frames(page);
+    await page.touchscreen.tap(css.width / 2, css.height / 2);
+    await page.waitForFunction(n => window.tplotFrames > n, {polling: 50, timeout: patience}, before);
+    assert.strictEqual(mismatch('phone', await canvasPixels(page), predicted(face, [step(device(css, r)), 'click'])), '');
+    // A pinch zooms the page as anywhere else; a tap is taken at once, unhighlighted.
+    const style = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('canvas'));
+      return {touch: s.touchAction, highlight: s.webkitTapHighlightColor,
+              viewport: document.querySelector('meta[name=viewport]').content};
+    });
+    assert.deepStrictEqual(style, {touch: 'manipulation', highlight: 'rgba(0, 0, 0, 0)',
+                                   viewport: 'width=device-width, initial-scale=1'});
     await page.close();
   });
 
@@ -270,31 +382,145 @@ describe(`the page at devicePixelRatio ${ratio}`, () => {
     await page.mouse.click(designed.width / 2, designed.height / 2, {button: 'right'});
     await sleep(500);
     assert.strictEqual(await frames(page), idle, 'a right click painted');
-    // A press on the canvas released outside the page is no click.
-    await page.mouse.move(designed.width / 2, designed.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(designed.width + 40, designed.height / 2);
-    await page.mouse.up();
-    await sleep(500);
-    assert.strictEqual(await frames(page), idle, 'a press released outside painted');
+    // A press on the canvas released outside the page is no click (only chromium's pointer
+    // leaves the viewport).
+    if (engine === 'chromium') {
+      await page.mouse.move(designed.width / 2, designed.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(designed.width + 40, designed.height / 2);
+      await page.mouse.up();
+      await sleep(500);
+      assert.strictEqual(await frames(page), idle, 'a press released outside painted');
+    }
     await click(page, designed);
     await sleep(1000);
     assert.strictEqual(await frames(page), idle + 1);
     await page.close();
   });
 
-  it('says, opened from the disk, that it has to be served', async () => {
-    // No listeners of open(): from a file the browser refuses the module, and says so.
+  it('from the disk, runs where the browser loads its files, and else says to serve it over HTTP', ratioFree,
+     async () => {
+       // No listeners of open(): from a file chromium refuses the module, and the page says so.
+       const page = await browser.newPage();
+       await page.goto('file://' + path.resolve(options.page, 'index.html'));
+       if (engine === 'chromium') {
+         await messageOpen(page);
+         const dialog = await dialogState(page);
+         assert.strictEqual(dialog.title, 'tplot');
+         assert.match(dialog.text, /Serve this folder over HTTP/);
+         assert.match(dialog.text, /\n {4}python3 -m http\.server\n/);
+       } else {
+         // Firefox loads them: no message, and a click draws.
+         await page.waitForFunction(() => document.getElementById('canvas').width > 0 && window.Module.calledRun,
+                                    {polling: 50, timeout: patience});
+         await page.mouse.click(100, 100);
+         await page.waitForFunction(() => /^The curve/.test(document.getElementById('description').textContent),
+                                    {polling: 50, timeout: patience});
+         assert.strictEqual((await dialogState(page)).open, false);
+       }
+       await page.close();
+     });
+
+  it('names the file and the HTTP status when its module is missing, and asks for it once', ratioFree, async () => {
+    const asked = [];
+    const missing = await serve(options.page, mount, url => asked.push(url), ['tplot.wasm']);
+    const uncaught = [];
     const page = await browser.newPage();
-    await page.goto('file://' + path.resolve(options.page, 'index.html'));
-    const dialog = await page.evaluate(() => {
-      const d = document.getElementById('message');
-      return {open: d.open, text: d.querySelector('p').textContent};
-    });
-    assert.deepStrictEqual(
-        dialog, {open: true, text: 'tplot cannot start from a file: serve this folder over HTTP (make run-web does).'});
+    page.on('pageerror', e => uncaught.push(e.message));
+    await page.goto(missing.origin + mount);
+    await messageOpen(page);
+    const dialog = await dialogState(page);
+    assert.deepStrictEqual({title: dialog.title, text: dialog.text},
+                           {title: 'tplot', text: 'tplot could not start: tplot.wasm: HTTP 404 Not Found.'});
+    assert.strictEqual(await page.title(), caption);
+    assert.deepStrictEqual(asked.filter(url => url.endsWith('tplot.wasm')), [mount + 'tplot.wasm']);
+    assert.deepStrictEqual(uncaught, []);
+    await page.close();
+    missing.server.closeAllConnections();  // the browser's, kept alive
+    await new Promise(resolve => missing.server.close(resolve));
+  });
+
+  it('says a browser without WebAssembly cannot run it', ratioFree, async () => {
+    const page = await fresh(() => { delete window.WebAssembly; });
+    await page.goto(origin + mount);
+    await messageOpen(page);
+    assert.match((await dialogState(page)).text, /^tplot needs a browser that runs WebAssembly/);
+    errors.length = 0;  // what the module says of it in the console is expected here
     await page.close();
   });
+
+  it('with JavaScript off, is titled with the caption and says what it needs', both(chromiumOnly, ratioFree),
+     async () => {
+       const page = await browser.newPage();
+       await page.setJavaScriptEnabled(false);
+       await page.goto(origin + mount);
+       assert.strictEqual(await page.title(), caption);
+       const note = await page.$eval('noscript p', p => ({text: p.innerText, shown: p.getClientRects().length > 0}));
+       assert.ok(note.shown, 'the note is not shown');
+       assert.match(note.text, /needs JavaScript/);
+       await page.close();
+     });
+
+  // What assistive technology meets: the canvas an image named with the caption, described,
+  // focusable; what axe-core finds on the page (none of its rules broken).
+  const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  async function axeViolations(page) {
+    await page.evaluate(axeSource);
+    return page.evaluate(async () => {
+      const result = await window.axe.run(document);
+      return result.violations.map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`);
+    });
+  }
+  const canvasSays = page => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {role: c.getAttribute('role'), name: c.getAttribute('aria-label'), tabIndex: c.tabIndex,
+            description: document.getElementById(c.getAttribute('aria-describedby')).textContent.trim()};
+  });
+
+  it('is reached with Tab, draws on Enter and on Space, and tells what it shows; axe finds nothing', ratioFree,
+     async () => {
+       const page = await open(designed);
+       const before = await canvasSays(page);
+       assert.deepStrictEqual({...before, description: undefined}, {role: 'img', name: caption, tabIndex: 0, description: undefined});
+       assert.match(before.description, /^Nothing is drawn yet\. Click the picture, or press Enter or Space/);
+       assert.deepStrictEqual(await axeViolations(page), []);
+
+       await page.keyboard.press('Tab');
+       const focus = await page.evaluate(() => {
+         const c = document.getElementById('canvas');
+         return {focused: document.activeElement === c, visible: c.matches(':focus-visible'),
+                 outline: getComputedStyle(c).outlineStyle};
+       });
+       assert.deepStrictEqual(focus, {focused: true, visible: true, outline: 'solid'});
+       const expected = predicted(face, [step(device(designed)), 'click']);
+       for (const key of ['Enter', ' ']) {
+         const n = await frames(page);
+         await page.keyboard.press(key);
+         await page.waitForFunction(k => window.tplotFrames > k, {polling: 50, timeout: patience}, n);
+         assert.strictEqual(mismatch(`key-${key}`, await canvasPixels(page), expected), '', key);
+       }
+       const after = await canvasSays(page);
+       assert.match(after.description, /^The curve of T\(x\) = x \/ tan\(x\) for x from 0 to 0\.6·π.*55 pairs of dots/);
+       assert.deepStrictEqual(await axeViolations(page), []);
+       await page.close();
+     });
+
+  it('names the dialog by its heading, gives it the focus and takes it back to the canvas; axe finds nothing',
+     ratioFree, async () => {
+       // 1600 x 1600 pixels in a heap of 16 MiB: the bitmap fits, its copy does not.
+       const page = await open({width: 1600, height: 1600},
+                               () => { window.Module = {wasmMemory: new WebAssembly.Memory({initial: 256, maximum: 256})}; });
+       await page.keyboard.press('Tab');
+       await page.keyboard.press('Enter');
+       await messageOpen(page);
+       const dialog = await dialogState(page);
+       assert.deepStrictEqual({name: dialog.name, focused: dialog.focused}, {name: 'tplot', focused: true});
+       assert.deepStrictEqual(await axeViolations(page), []);
+       await page.keyboard.press('Enter');
+       await page.waitForFunction(() => !document.getElementById('message').open, {polling: 50, timeout: patience});
+       assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')));
+       await page.close();
+     });
 
   it('asked nothing of another origin and threw nothing', () => {
     assert.ok(requests.length > 0);

@@ -1,6 +1,7 @@
 // The page's side of the browser backend (ui/web/web_backend.cpp), linked in as an Emscripten
-// library: the canvas and its size in device pixels, pixels put on it, the system colours,
-// the tab's title and icon, and the message dialog.
+// library: the canvas and its size in device pixels, pixels put on it, its keys and what it
+// says to assistive technology, the system colours, the tab's title and icon, and the message
+// dialog.
 mergeInto(LibraryManager.library, {
   // RGBA pixels in the module's memory as an ImageData, without a copy. Made anew each time:
   // a grown memory leaves older views detached.
@@ -18,48 +19,124 @@ mergeInto(LibraryManager.library, {
     return tplotCanvas().getContext('2d', {alpha: false});
   },
 
+  // The canvas's size in device pixels, [width, height], for its CSS size: the CSS size times
+  // the ratio, taken within the desktop's scales (0.5 to 8: a larger one would cost the
+  // renderer gigabytes), or the browser's own count of the device pixels it covers (`device`,
+  // devicePixelContentBoxSize) where that agrees with it to rounding. It does not under
+  // emulation (DevTools' device toolbar, a phone profile), where it is the CSS size.
+  $tplotDeviceSize: function(cssWidth, cssHeight, device) {
+    var ratio = Math.min(Math.max(devicePixelRatio || 1, 0.5), 8);
+    var width = Math.round(cssWidth * ratio);
+    var height = Math.round(cssHeight * ratio);
+    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1)
+      return [device.inlineSize, device.blockSize];
+    return [width, height];
+  },
+
   // The canvas's size as laid out now into out[0..3]: device width and height, CSS width and
   // height. 0 when the page has no canvas.
-  tplot_page_open__deps: ['$tplotCanvas'],
+  tplot_page_open__deps: ['$tplotCanvas', '$tplotDeviceSize'],
   tplot_page_open: function(caption, out) {
     document.title = UTF8ToString(caption);
     var canvas = tplotCanvas();
     if (!canvas) return 0;
+    canvas.setAttribute('aria-label', document.title);
     var box = canvas.getBoundingClientRect();
+    var size = tplotDeviceSize(box.width, box.height, null);
     var i = out >> 3;
-    HEAPF64[i] = Math.round(box.width * devicePixelRatio);
-    HEAPF64[i + 1] = Math.round(box.height * devicePixelRatio);
+    HEAPF64[i] = size[0];
+    HEAPF64[i + 1] = size[1];
     HEAPF64[i + 2] = box.width;
     HEAPF64[i + 3] = box.height;
     return 1;
   },
 
-  // Each new size of the canvas goes to tplot_web_resized: in device pixels exactly where the
-  // browser says them (devicePixelContentBoxSize), else the CSS size times the ratio.
-  tplot_page_observe_size__deps: ['$tplotCanvas'],
+  // Each new size of the canvas goes to tplot_web_resized, from the ResizeObserver and from a
+  // change of devicePixelRatio (another screen, the browser's zoom, emulation), which it may not
+  // see. Enter and Space on the canvas go to tplot_web_key_click, as a button takes them: Enter
+  // as it is pressed, Space as it is released.
+  tplot_page_observe_size__deps: ['$tplotCanvas', '$tplotDeviceSize'],
   tplot_page_observe_size: function() {
+    var canvas = tplotCanvas();
+    var device = null;
+    function report(css) {
+      var size = tplotDeviceSize(css.inlineSize, css.blockSize, device);
+      _tplot_web_resized(size[0], size[1], css.inlineSize, css.blockSize);
+    }
     var observer = new ResizeObserver(function(entries) {
       var entry = entries[entries.length - 1];
-      var css = entry.contentBoxSize[0];
-      var device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      var width = device ? device.inlineSize : Math.round(css.inlineSize * devicePixelRatio);
-      var height = device ? device.blockSize : Math.round(css.blockSize * devicePixelRatio);
-      _tplot_web_resized(width, height, css.inlineSize, css.blockSize);
+      device = entry.devicePixelContentBoxSize ? entry.devicePixelContentBoxSize[0] : null;
+      report(entry.contentBoxSize[0]);
     });
     try {
-      observer.observe(tplotCanvas(), {box: 'device-pixel-content-box'});
+      observer.observe(canvas, {box: 'device-pixel-content-box'});
     } catch (e) {
       // A browser without that box: the content box, whose changes are the CSS size's.
-      observer.observe(tplotCanvas());
+      observer.observe(canvas);
     }
+    // A new ratio: the device box, if any, is the old one's until the observer says otherwise.
+    var ratio = devicePixelRatio;
+    function ratioChanged() {
+      if (devicePixelRatio == ratio) return;
+      ratio = devicePixelRatio;
+      device = null;
+      var box = canvas.getBoundingClientRect();
+      report({inlineSize: box.width, blockSize: box.height});
+    }
+    (function followRatio() {
+      matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function() {
+        ratioChanged();
+        followRatio();
+      }, {once: true});
+    })();
+    // Chromium's emulation changes the ratio with no event at all: a press asks before it
+    // reaches the program, so that what it draws is for the ratio in force.
+    canvas.addEventListener('pointerdown', ratioChanged);
+    canvas.addEventListener('keydown', ratioChanged);
+    canvas.addEventListener('keydown', function(e) {
+      // Neither scrolls, nor reaches the dialog's button that the key may open.
+      if (e.key == ' ' || e.key == 'Enter') e.preventDefault();
+      if (e.key == 'Enter' && !e.repeat) _tplot_web_key_click();
+    });
+    canvas.addEventListener('keyup', function(e) {
+      if (e.key == ' ') _tplot_web_key_click();
+    });
+  },
+
+  // Whether the browser makes a canvas of width x height pixels. Every browser makes one of
+  // 2^24 pixels with no side over 16384; a larger one is tried first on a canvas of its own,
+  // since one the browser cannot make reads back empty (and in chromium stays broken when
+  // shrunk again). The last answer is kept: a failing size is asked at every frame.
+  $tplotCanMake: function(width, height) {
+    if (width <= 16384 && height <= 16384 && width * height <= 1 << 24) return true;
+    var last = tplotCanMake.last;
+    if (last && last[0] == width && last[1] == height) return last[2];
+    var probe = document.createElement('canvas');
+    probe.width = width;
+    probe.height = height;
+    var fits = false;
+    try {
+      var context = probe.getContext('2d', {alpha: false});
+      context.fillRect(width - 1, height - 1, 1, 1);
+      fits = context.getImageData(width - 1, height - 1, 1, 1).data[3] == 255;
+    } catch (e) {
+      // Refused outright.
+    }
+    probe.width = probe.height = 0;
+    tplotCanMake.last = [width, height, fits];
+    return fits;
   },
 
   // Gives the canvas's pixels this size; a change clears them, so the caller paints them all.
-  tplot_page_size__deps: ['$tplotCanvas'],
+  // 0, and the canvas left as it was, when the browser cannot make a canvas that large.
+  tplot_page_size__deps: ['$tplotCanvas', '$tplotCanMake'],
   tplot_page_size: function(width, height) {
     var canvas = tplotCanvas();
-    if (canvas.width != width) canvas.width = width;
-    if (canvas.height != height) canvas.height = height;
+    if (canvas.width == width && canvas.height == height) return 1;
+    if (!tplotCanMake(width, height)) return 0;
+    canvas.width = width;
+    canvas.height = height;
+    return 1;
   },
 
   tplot_page_fill__deps: ['$tplotContext'],
@@ -106,15 +183,26 @@ mergeInto(LibraryManager.library, {
 
   // Shows the modal dialog with the title and text and returns at once; tplot_web_message_closed
   // follows when the user closes it. 0 when the page has no dialog to show.
+  // The modal dialog takes the focus (its button) and gives it back to the canvas.
+  tplot_page_show_message__deps: ['$tplotCanvas'],
   tplot_page_show_message: function(title, text) {
     var dialog = document.getElementById('message');
     if (!dialog || typeof dialog.showModal != 'function') return 0;
     dialog.querySelector('h1').textContent = UTF8ToString(title);
     dialog.querySelector('p').textContent = UTF8ToString(text);
     if (!dialog.open) {
-      dialog.addEventListener('close', function() { _tplot_web_message_closed(); }, {once: true});
+      dialog.addEventListener('close', function() {
+        tplotCanvas().focus();
+        _tplot_web_message_closed();
+      }, {once: true});
       dialog.showModal();
     }
     return 1;
+  },
+
+  // The canvas shows a picture: its description says what was drawn, as the page words it.
+  tplot_page_drawn: function() {
+    var description = document.getElementById('description');
+    if (description && description.dataset.drawn) description.textContent = description.dataset.drawn;
   },
 });

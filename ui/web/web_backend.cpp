@@ -1,4 +1,5 @@
-// The browser backend: presses and releases from Emscripten's mouse callbacks, sizes from a
+// The browser backend: presses and releases from Emscripten's mouse callbacks (and Enter or
+// Space on the focused canvas, the page's click without a mouse), sizes from a
 // ResizeObserver, the scene put on the canvas in an animation frame, the <dialog> box.
 #include "ui/web/web_backend.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -17,12 +19,13 @@
 extern "C" {
 int tplot_page_open(const char* caption, double* out);
 void tplot_page_observe_size();
-void tplot_page_size(int width, int height);
+int tplot_page_size(int width, int height);
 void tplot_page_fill(int left, int top, int width, int height, int rgb);
 void tplot_page_put(const std::uint32_t* pixels, int width, int height, int left, int top);
 void tplot_page_icon(const std::uint32_t* pixels, int width, int height);
 int tplot_page_system_colour(const char* name);
 int tplot_page_show_message(const char* title, const char* text);
+void tplot_page_drawn();
 }
 
 namespace forms {
@@ -31,10 +34,8 @@ namespace {
 
 // Our 0xAARRGGBB pixels of `area` in `view` as the canvas's bytes R, G, B, A: 0xAABBGGRR in
 // the little-endian memory the page reads.
-void to_rgba(const gfx::ConstPixelView& view, TRect area, std::vector<std::uint32_t>& out) {
+void to_rgba(const gfx::ConstPixelView& view, TRect area, std::uint32_t* o) {
     int const w = area.Right - area.Left;
-    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(area.Bottom - area.Top));
-    std::uint32_t* o = out.data();
     for (int y = area.Top; y < area.Bottom; ++y) {
         gfx::Pixel const* p = view.row(y) + area.Left;
         for (int x = 0; x < w; ++x) {
@@ -50,7 +51,33 @@ struct CssColour {
 };
 constexpr std::array<CssColour, 2> css_colours{{{clBtnFace, "ButtonFace"}, {clWindowText, "CanvasText"}}};
 
-class WebBackend final : public Backend {
+// A bitmap's pixels with room behind them for the canvas's copy of them, so that a picture
+// that can be made can be shown: the copy is the click's memory too, and one that does not fit
+// fails the click ("Out of memory."), as the desktop's bitmap does, never the paint after it.
+class PixelsAndCopy final : public gfx::PixelMemory {
+public:
+    // `latest` points at this block while it lives, for the backend to find it by.
+    PixelsAndCopy(std::unique_ptr<gfx::Pixel[]> both, std::size_t count, const PixelsAndCopy*& latest)
+        : m_both(std::move(both)), m_count(count), m_latest(latest) {
+        m_latest = this;
+    }
+    ~PixelsAndCopy() override {
+        if (m_latest == this)
+            m_latest = nullptr;
+    }
+    PixelsAndCopy(const PixelsAndCopy&) = delete;
+    PixelsAndCopy& operator=(const PixelsAndCopy&) = delete;
+    gfx::Pixel* data() override { return m_both.get(); }
+    [[nodiscard]] const gfx::Pixel* pixels() const { return m_both.get(); }
+    [[nodiscard]] std::uint32_t* copy() const { return m_both.get() + m_count; }
+
+private:
+    std::unique_ptr<gfx::Pixel[]> m_both;
+    std::size_t m_count;
+    const PixelsAndCopy*& m_latest;
+};
+
+class WebBackend final : public Backend, gfx::PixelAllocator {
 public:
     WebBackend() { the_backend = this; }
     ~WebBackend() override { the_backend = nullptr; }
@@ -65,8 +92,9 @@ public:
         m_css_width = box[2];
         m_css_height = box[3];
         if (window.icon.pixels != nullptr) {
-            std::vector<std::uint32_t> icon;
-            to_rgba(window.icon, window.icon.bounds(), icon);
+            std::vector<std::uint32_t> icon(static_cast<std::size_t>(window.icon.width) *
+                                            static_cast<std::size_t>(window.icon.height));
+            to_rgba(window.icon, window.icon.bounds(), icon.data());
             tplot_page_icon(icon.data(), window.icon.width, window.icon.height);
         }
         return m_size;
@@ -80,7 +108,7 @@ public:
         emscripten_set_mousedown_callback("#canvas", this, EM_TRUE, on_mouse);
         // On the window, so that a release outside the canvas ends the press there too.
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, on_mouse);
-        tplot_page_observe_size();
+        tplot_page_observe_size();  // and the Enter and Space keys
         m_unshown = true;
         request_frame();
         emscripten_exit_with_live_runtime();
@@ -130,6 +158,33 @@ public:
     static void message_closed() {
         if (the_backend != nullptr)
             the_backend->m_message_open = false;
+    }
+
+    // Enter or Space on the canvas: a left click in its middle.
+    static void key_click() {
+        WebBackend* const self = the_backend;
+        if (self == nullptr || self->m_host == nullptr || self->m_message_open)
+            return;
+        int const x = self->m_size.width / 2;
+        int const y = self->m_size.height / 2;
+        self->m_host->handle(MouseDown{x, y, Button::Left});
+        self->m_host->handle(MouseUp{x, y, Button::Left});
+        self->end_event();
+    }
+
+    gfx::PixelAllocator& pixel_allocator() override { return *this; }
+
+    // The bitmap and its copy in one block; none where the canvas cannot be the window's size
+    // (beyond what the browser allows), since such a picture could never be shown.
+    std::unique_ptr<gfx::PixelMemory> allocate(std::size_t count) override {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(gfx::Pixel) / 2)
+            return nullptr;
+        if (tplot_page_size(m_size.width, m_size.height) == 0)
+            return nullptr;
+        std::unique_ptr<gfx::Pixel[]> both(new (std::nothrow) gfx::Pixel[count == 0 ? 2 : 2 * count]);
+        if (both == nullptr)
+            return nullptr;
+        return std::make_unique<PixelsAndCopy>(std::move(both), count, m_bitmap);
     }
 
 private:
@@ -185,7 +240,10 @@ private:
 
     // The face by fills, the picture by one putImageData: the canvas is the client area.
     Outcome present(const Scene& scene) {
-        tplot_page_size(scene.width, scene.height);
+        if (tplot_page_size(scene.width, scene.height) == 0)
+            return Failure{Failure::Kind::ShowWindow, "the browser cannot make a canvas of " +
+                                                          std::to_string(scene.width) + " x " +
+                                                          std::to_string(scene.height) + " pixels"};
         Scene::Parts const parts = scene.parts({0, 0, scene.width, scene.height});
         int const face = static_cast<int>(scene.face & 0xFFFFFFu);
         for (int i = 0; i < parts.faces; ++i) {
@@ -195,13 +253,24 @@ private:
         TRect const& p = parts.picture;
         if (p.empty())
             return std::nullopt;
-        try {
-            to_rgba(scene.picture, {p.Left - scene.left, p.Top - scene.top, p.Right - scene.left, p.Bottom - scene.top},
-                    m_rgba);
-        } catch (const std::bad_alloc&) {
-            return Failure{Failure::Kind::ShowWindow, "no memory for the canvas's copy of the picture"};
+        TRect const area{p.Left - scene.left, p.Top - scene.top, p.Right - scene.left, p.Bottom - scene.top};
+        std::uint32_t* copy = nullptr;
+        if (m_bitmap != nullptr && scene.picture.pixels == m_bitmap->pixels()) {
+            copy = m_bitmap->copy();
+        } else {
+            // A picture of someone else's memory (none the program shows): a copy made now.
+            try {
+                m_rgba.resize(static_cast<std::size_t>(area.Right - area.Left) *
+                              static_cast<std::size_t>(area.Bottom - area.Top));
+            } catch (const std::bad_alloc&) {
+                return Failure{Failure::Kind::ShowWindow, "no memory for the canvas's copy of the picture"};
+            }
+            copy = m_rgba.data();
         }
-        tplot_page_put(m_rgba.data(), p.Right - p.Left, p.Bottom - p.Top, p.Left, p.Top);
+        to_rgba(scene.picture, area, copy);
+        tplot_page_put(copy, p.Right - p.Left, p.Bottom - p.Top, p.Left, p.Top);
+        if (!std::exchange(m_drawn, true))
+            tplot_page_drawn();
         return std::nullopt;
     }
 
@@ -214,7 +283,9 @@ private:
     bool m_unshown = false;  // the canvas does not show the Host's latest scene
     bool m_frame_requested = false;
     bool m_message_open = false;
-    std::vector<std::uint32_t> m_rgba;  // the picture as the canvas takes it
+    bool m_drawn = false;                     // the canvas has shown a picture
+    const PixelsAndCopy* m_bitmap = nullptr;  // the bitmap made here, with room for its copy
+    std::vector<std::uint32_t> m_rgba;        // any other picture as the canvas takes it
     // Each of css_colours as the page gave it (an empty value when it had none), once asked.
     mutable std::array<std::optional<std::optional<gfx::Pixel>>, css_colours.size()> m_colours;
 };
@@ -234,5 +305,8 @@ EMSCRIPTEN_KEEPALIVE void tplot_web_resized(int width, int height, double css_wi
 }
 EMSCRIPTEN_KEEPALIVE void tplot_web_message_closed() {
     forms::WebBackend::message_closed();
+}
+EMSCRIPTEN_KEEPALIVE void tplot_web_key_click() {
+    forms::WebBackend::key_click();
 }
 }

@@ -73,7 +73,8 @@ TEST(CommandLine, VersionTextNamesTheCommitOnlyWhenKnown) {
 
 // What a stream received, read back from the start.
 std::string contents(std::FILE* f) {
-    std::rewind(f);
+    if (std::fseek(f, 0, SEEK_SET) != 0)
+        return "(the stream cannot be read back)";
     std::string text;
     for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
         text += static_cast<char>(c);

@@ -80,7 +80,7 @@ Sway::Sway(const std::vector<std::string>& scales, int width, int height) : m_di
         if (!m_process->running())
             return false;
         for (auto const& e : std::filesystem::directory_iterator(m_dir))
-            if (e.path().filename().string().rfind("sway-ipc.", 0) == 0)
+            if (e.path().filename().string().starts_with("sway-ipc."))
                 m_ipc = e.path().string();
         return !m_ipc.empty() && std::filesystem::exists(m_dir + "/wayland-1") && outputs().size() == scales.size();
     });

@@ -51,7 +51,7 @@ std::string joined(const std::set<std::string>& names) {
 bool any_starts_with(const std::set<std::string>& names, const std::vector<std::string>& prefixes) {
     for (auto const& n : names)
         for (auto const& p : prefixes)
-            if (n.rfind(p, 0) == 0)
+            if (n.starts_with(p))
                 return true;
     return false;
 }

@@ -244,8 +244,7 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
     std::vector<std::string> env;
     for (auto const& e : weston.client_environment()) {
         std::string const name = e.substr(0, e.find('=') + 1);
-        if (std::none_of(extra_env.begin(), extra_env.end(),
-                         [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+        if (std::none_of(extra_env.begin(), extra_env.end(), [&](const std::string& x) { return x.starts_with(name); }))
             env.push_back(e);
     }
     env.insert(env.end(), extra_env.begin(), extra_env.end());

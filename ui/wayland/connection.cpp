@@ -30,7 +30,7 @@ void keep_library_message(const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     library_said = text;
-    if (library_said.rfind("error: ", 0) == 0)
+    if (library_said.starts_with("error: "))
         library_said.erase(0, 7);
     while (!library_said.empty() && (library_said.back() == '\n' || library_said.back() == '.'))
         library_said.pop_back();

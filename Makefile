@@ -78,8 +78,9 @@ test-clang: setup-clang
 
 # The sanitizer builds (AddressSanitizer, UndefinedBehaviorSanitizer), with GCC and with
 # clang, whose UBSan also checks alignment assumptions: the unit and headless tests, one
-# start-click-close run of the real window on X11 and on Wayland, and X11's reading of a long
-# resource database and of a second screen's, each failing on any report.
+# start-click-close run of the real window on X11 and on Wayland, X11's reading of a long
+# resource database and of a second screen's, and Wayland's refusal of sizes no window can
+# take, each failing on any report.
 # On Wayland with the compositor's title bar: libdecor's plugin leaves fontconfig's caches unfreed.
 test-asan: setup-test
 test-asan-clang: setup-asan-clang
@@ -89,6 +90,7 @@ test-asan test-asan-clang: test-%:
 	ctest --preset $* -L 'unit|headless' -j2
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/X11 '
 	ctest --preset $* -R '^ScaledX11\.'
+	ctest --preset $* -R '^Wayland.ASizeThatCannotBeShownKeepsTheWindowAtItsLastSize$$'
 	ctest --preset $* -R '^Platform/Shared.ClosedThroughTheWindowSystemItExitsWithZeroWithinASecond/WaylandServerSide '
 
 # The libFuzzer targets (tests/fuzz/: every reader of what comes from outside), built with

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -359,8 +358,9 @@ TEST(Wayland, SigtermWhileTheCompositorHasNotAnsweredEndsItAtOnceWithZero) {
 void fail_a_click(Weston& weston, WaylandTplot& app) {
     bool const libdecor = !weston.server_decorations();
     // Room for what the program does at sane sizes, not for a bitmap of that size.
-    app.process().limit_address_space(app.process().virtual_bytes() + (libdecor ? 160u << 20 : 1u << 30));
-    int const side = libdecor ? 5000 / weston.scale() : 20000;
+    app.process().limit_address_space(app.process().virtual_bytes() + (libdecor ? 160u << 20 : 256u << 20));
+    // No more than a window may take, 16384 device pixels a side, at TPLOT_SCALE=1.5 too.
+    int const side = (libdecor ? 5000 : 10000) / weston.scale();
     ::kill(app.process().pid(), SIGSTOP);
     weston.command("size " + std::to_string(side) + " " + std::to_string(side));
     std::this_thread::sleep_for(200ms);
@@ -378,9 +378,14 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
 
 // The protocol log (WAYLAND_DEBUG=1) with every object written as libwayland before 1.23 wrote
 // it, interface@id: 1.23 (Debian 13's) writes interface#id.
+// (A loop, not std::regex, which GCC 12's sanitizer build warns of as uninitialised.)
 std::string protocol_log(const std::string& output) {
-    static const std::regex object("([a-z0-9_])#([0-9])");
-    return std::regex_replace(output, object, "$1@$2");
+    auto const name = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    std::string out = output;
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == '#' && name(out[i - 1]) && out[i + 1] >= '0' && out[i + 1] <= '9')
+            out[i] = '@';
+    return out;
 }
 
 // The serials of the configures the protocol log shows received, and of those acknowledged.
@@ -411,8 +416,9 @@ TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePic
     WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
     Image const drawn = app.click();
     ASSERT_EQ(drawn.at(26, 490), blue);
-    app.process().limit_address_space(app.process().virtual_bytes() + (1u << 30));
-    weston.command("size 20000 20000");
+    // A size a window may take (16384 a side at most), whose 1 GiB buffer is more than there is room for.
+    app.process().limit_address_space(app.process().virtual_bytes() + (512u << 20));
+    weston.command("size 16000 16000");
     ASSERT_TRUE(wait_until([&] { return app.output().find("shared memory") != std::string::npos; }));
     ASSERT_TRUE(wait_until([&] {
         auto const [received, acknowledged] = configures(app.output());
@@ -637,4 +643,36 @@ TEST_P(WestonAtScale2, TheBoxIsTheHeadlessRenderingAtScale2) {
     EXPECT_EQ(mismatch(shown, expected), "");
     weston.press_key("Escape");
     EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
+}
+
+// A compositor asking for a size no buffer (or libdecor's frame) can have: the window keeps
+// the last size it showed, one line says why, and the loop goes on at the next size that fits.
+TEST(Wayland, ASizeThatCannotBeShownKeepsTheWindowAtItsLastSize) {
+    for (bool const server_decorations : {true, false}) {
+        SCOPED_TRACE(server_decorations ? "the compositor's title bar" : "libdecor's");
+        XServer x;
+        Weston weston(x, server_decorations);
+        WaylandTplot app(weston);
+        for (const char* size : {"2147483647 2147483647", "23170 23170", "30000 30000", "16385 100"}) {
+            weston.command(std::string("size ") + size);
+            std::this_thread::sleep_for(1s);
+            ASSERT_TRUE(app.process().running()) << size << ": " << app.output();
+            Weston::View const v = app.view();
+            EXPECT_TRUE(v.width == 862 && v.height == 720) << size << ": " << v.width << " x " << v.height;
+        }
+        // A negative size is none: the window keeps its own, or (through libdecor, which
+        // takes its frame off what was asked for) one it can show.
+        weston.command("size -5 -5");
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(app.process().running()) << app.output();
+        Weston::View const v = app.view();
+        if (server_decorations) {
+            EXPECT_TRUE(v.width == 862 && v.height == 720) << v.width << " x " << v.height;
+        } else {
+            EXPECT_TRUE(v.width >= 1 && v.height >= 1) << v.width << " x " << v.height;
+        }
+        EXPECT_NE(app.output().find("tplot: showing the window failed"), std::string::npos) << app.output();
+        EXPECT_EQ(mismatch(app.resize(900, 700), predicted({{900, 700}})), "") << app.output();
+        EXPECT_EQ(mismatch(app.click(), predicted({{900, 700}, click_step})), "");
+    }
 }

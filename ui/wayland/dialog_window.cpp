@@ -33,7 +33,9 @@ DialogWindow::DialogWindow(const DialogParent& parent, const WindowDesign& desig
                                                auto const [dw, dh] = device_size();
                                                m_events.emplace_back(Resized{dw, dh});
                                            },
-                                           [this] { m_events.emplace_back(Close{}); }},
+                                           [this] { m_events.emplace_back(Close{}); },
+                                           {},
+                                           {}},
                        parent.main, true);
 }
 

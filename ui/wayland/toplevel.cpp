@@ -54,8 +54,13 @@ Toplevel::~Toplevel() {
 }
 
 std::pair<int, int> Toplevel::configure(int width, int height) {
-    int const w = width > 0 ? width : m_width;
-    int const h = height > 0 ? height : m_height;
+    int w = width > 0 ? width : m_width;
+    int h = height > 0 ? height : m_height;
+    if (m_callbacks.fits && !m_callbacks.fits(w, h)) {
+        m_callbacks.refused(w, h);
+        w = m_width;
+        h = m_height;
+    }
     if (w != m_width || h != m_height || !m_configured) {
         m_width = w;
         m_height = h;

@@ -37,6 +37,11 @@ public:
         // The configured size changed after the first configure.
         std::function<void()> resized;
         std::function<void()> close;
+        // Whether a configured size can be shown; none: every size can. A size that cannot is
+        // refused before it reaches libdecor or a buffer: the window keeps the size it has,
+        // and `refused` hears of the one asked for.
+        std::function<bool(int width, int height)> fits;
+        std::function<void(int width, int height)> refused;
     };
 
     // Frames `surface` with `title`, at `width` x `height` logical pixels until the compositor

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/forms/memory.h"
 #include "ui/forms/message_box.h"
 #include "ui/forms/words.h"
 #include "ui/wayland/buffers.h"
@@ -148,7 +149,9 @@ public:
                 m_decor = std::move(std::get<std::unique_ptr<wayland::Decor>>(loaded));
         }
         m_top.emplace(shell(), m_surface, window.caption, width, height,
-                      wayland::Toplevel::Callbacks{[this] { resized(); }, [this] { close(); }});
+                      wayland::Toplevel::Callbacks{[this] { resized(); }, [this] { close(); },
+                                                   [this](int w, int h) { return fits(w, h); },
+                                                   [this](int w, int h) { refused(w, h); }});
     }
 
     // What a window of ours is made with. The desktop entry's name as its app id, so the
@@ -258,8 +261,29 @@ private:
         return {scaled(w, m_scale->scale()), scaled(h, m_scale->scale())};
     }
 
+    // Whether a logical size the compositor asks for can be shown at the surface's scale.
+    [[nodiscard]] bool fits(int width, int height) const {
+        Scale const s = m_scale->scale();
+        return fits_window(scaled(width, s), scaled(height, s), available_memory());
+    }
+
+    // A size refused: said once for each size asked for in a row, however often it comes.
+    void refused(int width, int height) {
+        if (m_refused == Size{width, height})
+            return;
+        m_refused = {width, height};
+        Failure const f{Failure::Kind::ShowWindow, "the compositor asked for " + std::to_string(width) + " x " +
+                                                       std::to_string(height) +
+                                                       " logical pixels, more than a window's picture can take"};
+        if (m_host != nullptr)
+            m_host->report(f);
+        else
+            m_unreported = f;
+    }
+
     // The device size may have changed: the Host hears of it as of any resize.
     void resized() {
+        m_refused = {};
         Size const d = device_size();
         if (d != m_device) {
             m_device = d;
@@ -355,7 +379,8 @@ private:
     int m_design_width = 0;
     int m_design_height = 0;
     Size m_device;
-    Size m_shown;  // the logical size of the buffer last shown whole
+    Size m_shown;    // the logical size of the buffer last shown whole
+    Size m_refused;  // the last size refused, while the compositor keeps asking for it
 
     Host* m_host = nullptr;                     // run's, while it runs
     wayland::DialogWindow* m_dialog = nullptr;  // the dialog open, if one is

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
 
 #include "app/scale_override.h"
 #include "ui/forms/scale.h"
+#include "ui/forms/words.h"
 
 namespace {
 void check(bool holds) {
@@ -39,16 +41,19 @@ void check_scaled(forms::Scale s, std::int64_t coordinate) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string const value(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-    app::ScaleOverride const o = app::read_scale_override(value.c_str());
+    auto const read = app::read_scale_override(value.c_str());
     std::int64_t coordinate = 0;
     std::memcpy(&coordinate, data, std::min(size, sizeof coordinate));
-    if (o.scale) {
-        check(o.scale->valid() && o.warning.empty());
-        check_scaled(*o.scale, coordinate);
-    } else if (!value.empty()) {
-        // One line, short, printable: nothing for the terminal to act on.
-        check(o.warning.size() < 400);
-        for (char const c : o.warning)
+    if (auto const* scale = std::get_if<std::optional<forms::Scale>>(&read)) {
+        // Taken, or unset: the screen's scale holds.
+        check(scale->has_value() ? (*scale)->valid() : value.empty());
+        if (*scale)
+            check_scaled(**scale, coordinate);
+    } else {
+        // The line said: one, short, printable, nothing for the terminal to act on.
+        std::string const line = forms::describe(std::get<forms::Failure>(read));
+        check(!value.empty() && line.size() < 400);
+        for (char const c : line)
             check(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F);
     }
     // Any decimal the reader takes, valid or not, as a scale the arithmetic must survive.

@@ -676,3 +676,21 @@ TEST(Wayland, ASizeThatCannotBeShownKeepsTheWindowAtItsLastSize) {
         EXPECT_EQ(mismatch(app.click(), predicted({{900, 700}, click_step})), "");
     }
 }
+
+// Where not even the first buffer can be made (TPLOT_SCALE=8 under 200 MiB of address space),
+// nothing can be shown: one line, and exit status 1, as where the display refuses us.
+TEST(Wayland, AFirstBufferThatCannotBeMadeEndsItWithOneLineAndExitOne) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x, true);
+    std::vector<std::string> env = weston.client_environment();
+    env.emplace_back("TPLOT_SCALE=8");
+    Tplot app(env, "-v 153600");
+    auto const status = app.process().wait_exit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running; " << app.output();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    expect_one_clear_line(app.output());
+    EXPECT_NE(app.output().find("cannot show a window"), std::string::npos) << app.output();
+}

@@ -316,6 +316,9 @@ private:
                 return std::nullopt;
             auto taken = m_buffers->take(scene.width, scene.height);
             if (auto* f = std::get_if<Failure>(&taken)) {
+                // Not even the first: the window can never show, as where the display refused us.
+                if (m_shown.width == 0)
+                    throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), f->reason);
                 refused(scene);
                 return std::move(*f);
             }

@@ -25,25 +25,7 @@ std::string windows(XServer& x) {
 
 }  // namespace
 
-TEST(Fault, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
-    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
-    struct Case {
-        const char* what;
-        std::vector<std::string> extra;
-    };
-    Case const cases[] = {
-        {"no DISPLAY", {}},
-        {"empty DISPLAY", {"DISPLAY="}},
-        {"DISPLAY pointing nowhere", {"DISPLAY=" + unserved_display()}},
-    };
-    for (auto const& c : cases) {
-        auto env = base;
-        env.insert(env.end(), c.extra.begin(), c.extra.end());
-        Tplot app(env);
-        expect_exit(app.process(), 1, c.what);
-        expect_one_clear_line(app.output());
-    }
-}
+// (Without a display is the shared suite's.)
 
 TEST(Fault, WhenTheServerOrItsWindowGoesAwayItEndsAtOnceWithAClearMessage) {
     struct Case {

@@ -63,6 +63,15 @@ public:
     [[nodiscard]] virtual std::string lost_line() const = 0;
 };
 
+// A start with no display to be had: the whole environment, how the one line the program
+// ends with begins, and what that environment points at, kept while the case runs.
+struct NoDisplay {
+    std::string what;
+    std::vector<std::string> environment;
+    std::string says;
+    std::shared_ptr<const void> kept;
+};
+
 struct Driver {
     std::string name;  // a test name's last part: letters and digits
     std::function<std::unique_ptr<Session>()> session;
@@ -77,6 +86,8 @@ struct Driver {
     // Whether the window made huge by App::fail_a_click costs the program memory of its own
     // (Wayland's buffers: showing it fails too, in lines of their own), not the server's (X11).
     bool window_memory_is_ours = false;
+    // The ways to start without a display, where the platform has them.
+    std::function<std::vector<NoDisplay>()> no_display;
 };
 
 // The drivers of this test program.

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <set>
@@ -198,6 +199,20 @@ TEST_P(Shared, CoveredAfterAClickItShowsTheLastPictureAgainWithoutRedrawing) {
         GTEST_SKIP() << "the compositor keeps the window's buffer: covering asks the program for nothing";
     EXPECT_TRUE(*covered) << "no cover";
     EXPECT_TRUE(wait_until([&] { return t->capture() == shown; })) << t->capture().first_difference(shown);
+}
+
+TEST_P(Shared, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
+    if (!GetParam().no_display)
+        GTEST_SKIP() << "the platform's window system is always there";
+    for (NoDisplay const& c : GetParam().no_display()) {
+        std::string const log = unique_path("no-display.log");
+        Process app({tplot_exe}, c.environment, log);
+        expect_exit(app, 1, c.what);
+        std::string const out = read_file(log);
+        expect_one_clear_line(out);
+        EXPECT_EQ(out.rfind(c.says, 0), 0u) << c.what << ": " << out;
+        std::remove(log.c_str());
+    }
 }
 
 // SIGTERM while the box of a handler's error shows: exit 0, the one line the error said, and

@@ -21,9 +21,28 @@ protected:
 // The shared suite's driver here (tests/e2e/shared_test.cpp): an Xvfb, down to one pixel wide
 // or high.
 std::vector<Driver> e2e::drivers() {
+    auto const no_display = [] {
+        auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "TPLOT_BACKEND"});
+        auto with = [&](std::vector<std::string> extra) {
+            auto env = base;
+            env.insert(env.end(), extra.begin(), extra.end());
+            return env;
+        };
+        std::string const none = "tplot: no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return std::vector<NoDisplay>{
+            {"no DISPLAY", with({}), none, nullptr},
+            {"empty DISPLAY", with({"DISPLAY="}), none, nullptr},
+            {"DISPLAY pointing nowhere", with({"DISPLAY=" + unserved_display()}),
+             "tplot: cannot connect to X11 display \"", nullptr},
+        };
+    };
     return {{"X11",
              [] { return std::make_unique<X11Session>(); },
-             {{500, 400}, {1200, 900}, {1, 600}, {4, 500}, {1300, 1}, {900, 3}}}};
+             {{500, 400}, {1200, 900}, {1, 600}, {4, 500}, {1300, 1}, {900, 3}},
+             5s,
+             true,
+             false,
+             no_display}};
 }
 
 // (Its title as _NET_WM_NAME, size, face, windows and silence are the shared suite's.)

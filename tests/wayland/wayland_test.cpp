@@ -125,18 +125,38 @@ private:
 // Both ways a compositor decorates. libdecor's title bar keeps the content at least 128 x 56;
 // the compositor's own has no such floor.
 std::vector<Driver> e2e::drivers() {
+    // An empty runtime directory of the test's own: no compositor's socket can be in it.
+    auto const no_display = [] {
+        auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
+        auto const runtime = std::make_shared<const PrivateDir>("no-compositor");
+        auto with = [&](std::vector<std::string> extra) {
+            auto env = base;
+            env.insert(env.end(), extra.begin(), extra.end());
+            return env;
+        };
+        std::string const says = "tplot: cannot connect to Wayland display \"";
+        return std::vector<NoDisplay>{
+            {"a socket nobody serves",
+             with({"WAYLAND_DISPLAY=no-such-compositor", "XDG_RUNTIME_DIR=" + runtime->path()}), says, runtime},
+            {"no runtime directory", with({"WAYLAND_DISPLAY=wayland-0"}), says, nullptr},
+            {"forced, with nothing named", with({"TPLOT_BACKEND=wayland", "XDG_RUNTIME_DIR=" + runtime->path()}), says,
+             runtime},
+        };
+    };
     return {{"WaylandLibdecor",
              [] { return std::make_unique<WestonSession>(false); },
              {{500, 400}, {1200, 900}},
              3s,
              true,
-             true},
+             true,
+             no_display},
             {"WaylandServerSide",
              [] { return std::make_unique<WestonSession>(true); },
              {{500, 400}, {1200, 900}, {300, 1}},
              3s,
              true,
-             true}};
+             true,
+             no_display}};
 }
 
 // (Its title, size, face, windows and silence are the shared suite's.)
@@ -242,34 +262,7 @@ TEST(Wayland, TheTitleBarsMaximiseButtonGivesItTheOutputAndTheFirstClickDrawsThe
     EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "");
 }
 
-TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithOne) {
-    auto const base = inherited_environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TPLOT_BACKEND"});
-    // An empty runtime directory of the test's own: no compositor's socket can be in it.
-    PrivateDir const runtime("no-compositor");
-    struct Case {
-        const char* what;
-        std::vector<std::string> extra;
-    };
-    Case const cases[] = {
-        {"a socket nobody serves", {"WAYLAND_DISPLAY=no-such-compositor", "XDG_RUNTIME_DIR=" + runtime.path()}},
-        {"no runtime directory", {"WAYLAND_DISPLAY=wayland-0"}},
-        {"forced, with nothing named", {"TPLOT_BACKEND=wayland", "XDG_RUNTIME_DIR=" + runtime.path()}},
-    };
-    for (auto const& c : cases) {
-        auto env = base;
-        env.insert(env.end(), c.extra.begin(), c.extra.end());
-        std::string const log = unique_path("no-compositor.log");
-        Process app({TPLOT_EXE}, env, log);
-        expect_exit(app, 1, c.what);
-        std::ifstream f(log);
-        std::stringstream s;
-        s << f.rdbuf();
-        std::string const out = s.str();
-        expect_one_clear_line(out);
-        EXPECT_EQ(out.rfind("tplot: cannot connect to Wayland display \"", 0), 0u) << c.what << ": " << out;
-        std::remove(log.c_str());
-    }
-}
+// (Without a compositor is the shared suite's.)
 
 namespace {
 

@@ -53,7 +53,10 @@ Result<Buffers::Buffer*> Buffers::take(int width, int height) {
 
 void Buffers::released(Buffer& b) {
     b.held = false;
-    if (b.width != b.owner->m_width || b.height != b.owner->m_height)
+    // One buffer is kept, the other made only while the compositor holds the first: once
+    // idle the window costs one picture's memory beside the bitmap, not two.
+    Buffer const& other = &b == &b.owner->m_buffers[0] ? b.owner->m_buffers[1] : b.owner->m_buffers[0];
+    if (b.width != b.owner->m_width || b.height != b.owner->m_height || other.buffer != nullptr)
         destroy(b);
 }
 

@@ -1,5 +1,5 @@
-// The window's pixels in memory shared with the compositor: two wl_shm buffers, so one
-// can be painted while the compositor still reads the other.
+// The window's pixels in memory shared with the compositor: a wl_shm buffer, and a second
+// only while the compositor still reads the first, so that the idle window keeps one.
 #pragma once
 
 #include <wayland-client.h>
@@ -28,7 +28,8 @@ public:
     [[nodiscard]] static gfx::PixelView pixels(const Buffer& b);
     // Attaches the buffer to the surface; it stays held until the compositor releases it.
     static void attach(Buffer& b, wl_surface* surface);
-    // The compositor gave `b` back; it is freed if no paint at the current size can use it.
+    // The compositor gave `b` back; it is freed where it is of another size than the one
+    // last asked for, or the other buffer is there: one buffer stays once the window is idle.
     static void released(Buffer& b);
 
     struct Buffer {

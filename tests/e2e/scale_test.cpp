@@ -37,6 +37,12 @@ Case const cases[] = {
     {"NoDpiForcedTo2", "", "2", {384, 214, 1724, 1440, true}, ""},
     {"Dpi144ForcedTo125", "Xft.dpi: 144", "1.25", {240, 134, 1078, 900, true}, ""},
     {"Dpi144Refused9", "Xft.dpi: 144", "9", {288, 161, 1293, 1080, true}, refused},
+    // A value that would retitle the terminal and break the line is shown escaped, in one line.
+    {"Dpi144RefusedEscapes",
+     "Xft.dpi: 144",
+     "\x1b]0;x\x07\n9",
+     {288, 161, 1293, 1080, true},
+     "tplot: TPLOT_SCALE is \"\\x1B]0;x\\x07\\x0A9\"; it can be a number from 0.5 to 8; the screen's scale holds\n"},
 };
 
 class Scaled : public ::testing::TestWithParam<Case> {};

@@ -13,6 +13,9 @@
 
 namespace e2e {
 
+// The ways a user dismisses the program's box.
+enum class Dismissal { Return, Escape, Button, Close };
+
 // One running tplot and its window's content, as the platform's harness shows it. Sizes and
 // positions are in the content's device pixels.
 class App {
@@ -46,6 +49,10 @@ public:
     virtual void fail_a_click() = 0;
     // Whether the program's box shows now.
     [[nodiscard]] virtual bool box_shown() = 0;
+    // Dismisses the box that shows: a key, its OK button, or the window system's close.
+    virtual void dismiss_box(Dismissal how) = 0;
+    // A click at (x, y) in the content, waiting for nothing (while the box shows, say).
+    virtual void press(int x, int y) = 0;
     [[nodiscard]] virtual Process& process() = 0;
     // Everything the program wrote so far.
     [[nodiscard]] virtual std::string output() const = 0;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/expect.h"
@@ -212,6 +213,42 @@ TEST_P(Shared, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
         expect_one_clear_line(out);
         EXPECT_EQ(out.rfind(c.says, 0), 0u) << c.what << ": " << out;
         std::remove(log.c_str());
+    }
+}
+
+// Each way of dismissing the box of a handler's error: meanwhile the main window shows a new
+// size of its own and its clicks are dropped, never replayed; once the box is gone the loop goes on.
+TEST_P(Shared, ItsBoxGoesOnReturnEscapeItsButtonOrItsCloseAndTheLoopGoesOn) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    if (!GetParam().unix_process)
+        GTEST_SKIP() << "Wine's memory is its own: its box is the backend's own tests'";
+    std::unique_ptr<Session> const session = GetParam().session();
+    std::pair<Dismissal, const char*> const ways[] = {{Dismissal::Return, "Return"},
+                                                      {Dismissal::Escape, "Escape"},
+                                                      {Dismissal::Button, "the OK button"},
+                                                      {Dismissal::Close, "the window system's close"}};
+    for (auto const& [how, what] : ways) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<App> const t = session->start();
+        ASSERT_NO_FATAL_FAILURE(t->fail_a_click());
+        ASSERT_TRUE(wait_until([&] { return t->box_shown(); })) << "no box; " << t->output();
+        EXPECT_EQ(t->resize(300, 200).width, 300) << t->output();
+        // Replayed later, these would make a bitmap.
+        for (int i = 0; i < 3; ++i)
+            t->press(20 + i, 20);
+        t->dismiss_box(how);
+        ASSERT_TRUE(wait_until([&] { return !t->box_shown(); })) << "the box stays";
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(count(t->output(), "tplot: Out of memory.\n"), 1) << t->output();
+        EXPECT_EQ(t->output().find("could not be shown"), std::string::npos) << t->output();
+        // No click was replayed: no bitmap was made, and the window shows its face alone...
+        Image const empty = t->resize(862, 720);
+        ASSERT_EQ(empty.width, 862) << t->output();
+        EXPECT_EQ(colours(empty), std::set<Rgb>{btnface}) << "a click was replayed";
+        // ...and the loop goes on: a click at a size that fits makes one.
+        EXPECT_EQ(mismatch(t->click(10, 10), predicted({click_step})), "");
+        EXPECT_TRUE(t->process().running());
     }
 }
 

@@ -41,6 +41,21 @@ public:
         m_x.click(m_app.window(), 5, 5);
     }
     [[nodiscard]] bool box_shown() override { return m_x.find_window("tplot") != 0; }
+    void dismiss_box(Dismissal how) override {
+        WindowId const box = m_x.find_window("tplot");
+        switch (how) {
+        case Dismissal::Return: m_x.press_key(box, "Return"); break;
+        case Dismissal::Escape: m_x.press_key(box, "Escape"); break;
+        case Dismissal::Button: {
+            // Centred, its centre 16 + 13 pixels above the bottom at scale 1.
+            auto const g = m_x.geometry(box);
+            m_x.click(box, g.width / 2, g.height - 16 - 13);
+            break;
+        }
+        case Dismissal::Close: m_x.send_delete_window(box); break;
+        }
+    }
+    void press(int x, int y) override { m_x.click(m_app.window(), x, y); }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
     [[nodiscard]] WindowId window() const { return m_app.window(); }

@@ -243,33 +243,18 @@ protected:
 
 }  // namespace
 
-TEST_F(MessageBox, ItIsCentredAndReturnEscapeItsButtonOrTheWindowManagerDismissIt) {
-    struct Case {
-        const char* what;
-        std::function<void()> dismiss;
-    };
-    Case const cases[] = {
-        {"Return", [&] { x.press_key(box, "Return"); }},
-        {"Escape", [&] { x.press_key(box, "Escape"); }},
-        {"the OK button",
-         [&] {
-             auto const g = x.geometry(box);
-             x.click(box, g.width / 2, g.height - 16 - 13);
-         }},
-        {"WM_DELETE_WINDOW", [&] { x.send_delete_window(box); }},
-    };
-    int boxes = 0;
-    for (auto const& c : cases) {
-        if (boxes++ > 0)
+// (Each way of dismissing it is the shared suite's.)
+TEST_F(MessageBox, ItIsCentredOnTheMainWindowEachTimeItOpens) {
+    for (int boxes = 1; boxes <= 2; ++boxes) {
+        if (boxes > 1)
             open_box();
         auto const g = x.geometry(box);
-        EXPECT_LE(std::abs(g.x + g.width / 2 - 1200), 1) << c.what << ": " << g;
-        EXPECT_LE(std::abs(g.y + g.height / 2 - 900), 1) << c.what << ": " << g;
-        c.dismiss();
-        EXPECT_TRUE(box_gone()) << c.what;
-        EXPECT_TRUE(app.process().running()) << c.what;
+        EXPECT_LE(std::abs(g.x + g.width / 2 - 1200), 1) << "box " << boxes << ": " << g;
+        EXPECT_LE(std::abs(g.y + g.height / 2 - 900), 1) << "box " << boxes << ": " << g;
+        x.press_key(box, "Return");
+        EXPECT_TRUE(box_gone()) << "box " << boxes;
+        EXPECT_EQ(count(app.output(), "tplot: Out of memory.\n"), boxes) << app.output();
     }
-    EXPECT_EQ(count(app.output(), "tplot: Out of memory.\n"), boxes) << app.output();
 }
 
 TEST_F(MessageBox, WhileItIsOpenTheMainWindowRepaintsAndItsClicksAreNotReplayed) {

@@ -77,6 +77,7 @@ void fail_a_click(Weston& weston, WaylandTplot& app);
 namespace {
 
 std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid);
+void click_ok(Weston& weston, const Weston::View& v);
 
 // The shared suite's driver on weston, nested in an Xvfb.
 class WaylandApp final : public App {
@@ -100,6 +101,18 @@ public:
     }
     void fail_a_click() override { ::fail_a_click(m_weston, m_app); }
     [[nodiscard]] bool box_shown() override { return dialog_of(m_weston, m_app.process().pid()).has_value(); }
+    void dismiss_box(Dismissal how) override {
+        switch (how) {
+        case Dismissal::Return: m_weston.press_key("Return"); break;
+        case Dismissal::Escape: m_weston.press_key("Escape"); break;
+        case Dismissal::Button:
+            if (auto const box = dialog_of(m_weston, m_app.process().pid()))
+                click_ok(m_weston, *box);
+            break;
+        case Dismissal::Close: m_weston.command("close-dialog"); break;
+        }
+    }
+    void press(int x, int y) override { m_weston.click(WaylandTplot::left + x, WaylandTplot::top + y); }
     [[nodiscard]] Process& process() override { return m_app.process(); }
     [[nodiscard]] std::string output() const override { return m_app.output(); }
 
@@ -433,18 +446,8 @@ std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid) {
     return std::nullopt;
 }
 
-struct Dismissal {
-    const char* what;
-    std::function<void(Weston&, const Weston::View&)> dismiss;
-    friend void PrintTo(const Dismissal& d, std::ostream* out) { *out << d.what; }
-};
-
-// Each way of dismissing the box, with the compositor's title bars (true) or libdecor's.
-class Box : public ::testing::TestWithParam<std::tuple<Dismissal, bool>> {};
-
-std::string dismissal_name(const ::testing::TestParamInfo<std::tuple<Dismissal, bool>>& info) {
-    return std::string(std::get<0>(info.param).what) + decoration_name({std::get<1>(info.param), 0});
-}
+// The box with the compositor's title bars (true) or libdecor's.
+class Box : public ::testing::TestWithParam<bool> {};
 
 // Whether the protocol log (WAYLAND_DEBUG) shows a toplevel made the child of the first one,
 // the main window's: "xdg_toplevel@N.set_parent(xdg_toplevel@M)".
@@ -465,25 +468,16 @@ void click_ok(Weston& weston, const Weston::View& v) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Wayland, Box,
-    ::testing::Combine(
-        ::testing::Values(Dismissal{"Return", [](Weston& w, const Weston::View&) { w.press_key("Return"); }},
-                          Dismissal{"Escape", [](Weston& w, const Weston::View&) { w.press_key("Escape"); }},
-                          Dismissal{"Button", click_ok},
-                          Dismissal{"Close", [](Weston& w, const Weston::View&) { w.command("close-dialog"); }}),
-        ::testing::Bool()),
-    dismissal_name);
+INSTANTIATE_TEST_SUITE_P(Wayland, Box, ::testing::Bool(), decoration_name);
 
-// A handler's error shows in our box, a second window of tplot's, drawn as the headless
-// rendering; the main window's clicks meanwhile are dropped, a resize of it is shown, and
-// once the box is dismissed the loop goes on.
-TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
+// A handler's error shows in our box, a second window of tplot's owned by the main window,
+// drawn as the headless rendering. (Each way of dismissing it, the main window's clicks and
+// sizes meanwhile and the loop after it are the shared suite's.)
+TEST_P(Box, AHandlerErrorShowsOurBoxOwnedByTheMainWindowAsTheHeadlessRendering) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-    auto const& [c, server_decorations] = GetParam();
     XServer x;
-    Weston weston(x, server_decorations);
+    Weston weston(x, GetParam());
     WaylandTplot app(weston, {"WAYLAND_DEBUG=1"});
     ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
     std::optional<Weston::View> box;
@@ -497,23 +491,8 @@ TEST_P(Box, AHandlerErrorShowsOurBoxUntilItIsDismissedAndTheLoopGoesOn) {
     Image shown;
     wait_until([&] { return (shown = weston.capture(box->x, box->y, expected.width, expected.height)) == expected; });
     EXPECT_EQ(mismatch(shown, expected), "");
-    // The main window, made smaller meanwhile, shows its face at the new size at once.
-    Image const resized = app.resize(300, 200);
-    EXPECT_EQ(resized.width, 300) << app.output();
-    // Clicks on it meanwhile are dropped: replayed later they would make a bitmap.
-    for (int i = 0; i < 3; ++i)
-        weston.click(WaylandTplot::left + 20 + i, WaylandTplot::top + 20);
-    c.dismiss(weston, *box);
-    ASSERT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(count(app.output(), "tplot: Out of memory.\n"), 1) << app.output();
-    EXPECT_EQ(app.output().find("could not be shown"), std::string::npos) << app.output();
-    // No click was replayed: no bitmap was made, and the window shows its face alone...
-    Image const empty = app.resize(862, 720);
-    ASSERT_EQ(empty.width, 862) << app.output();
-    EXPECT_TRUE(std::ranges::all_of(empty.pixels, [](Rgb p) { return p == btnface; })) << "a click was replayed";
-    // ...and the loop goes on: a click at a size that fits makes one.
-    EXPECT_EQ(mismatch(app.click(), predicted({click_step})), "");
+    weston.press_key("Return");
+    EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
     EXPECT_TRUE(app.process().running());
 }
 

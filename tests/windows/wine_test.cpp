@@ -95,7 +95,13 @@ public:
 
 // Down to one pixel, which the system's own minimum would not allow.
 std::vector<Driver> e2e::drivers() {
-    return {{"Wine", [] { return std::make_unique<WineSession>(); }, {{500, 400}, {1, 600}, {1300, 1}}, 5s, false}};
+    return {{"Wine",
+             [] { return std::make_unique<WineSession>(); },
+             {{500, 400}, {1, 600}, {1300, 1}},
+             5s,
+             false,
+             false,
+             {}}};
 }
 
 // (Its title, size, face, windows and silence are the shared suite's.)

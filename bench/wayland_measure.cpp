@@ -1,11 +1,13 @@
 // tplot on Wayland, measured from outside: exec to the first frame weston shows, peak memory
 // after the first click, and the shared objects mapped, with the compositor's title bar and
-// with libdecor's. Weston runs nested in an Xvfb of its own, with the tests' module in it.
+// with libdecor's; and the memory a click leaves at scales 1, 2 and 8, beside X11's. Weston runs nested in an Xvfb of
+// its own, with the tests' module in it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/stats.h"
@@ -32,6 +34,27 @@ void run_once(e2e::Weston& weston, Results& r) {
         throw std::runtime_error("no picture after the click: " + app.output());
     r.peak.push_back(static_cast<double>(proc::status_field(app.process().pid(), "VmHWM")) / 1024);
     r.objects.push_back(static_cast<double>(proc::shared_objects(app.process().pid()).size()));
+}
+
+// At TPLOT_SCALE `scale`, after one click and a second for the compositor to release what it
+// holds: the most resident (the click's paint) and what the idle window keeps, in MiB.
+struct Held {
+    std::vector<double> peak;
+    std::vector<double> idle;
+};
+template <class App>
+void measure_after_click(App& app, Held& h) {
+    if (app.click().width == 0)
+        throw std::runtime_error("no picture after the click: " + app.output());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    h.peak.push_back(static_cast<double>(proc::status_field(app.process().pid(), "VmHWM")) / 1024);
+    h.idle.push_back(static_cast<double>(proc::status_field(app.process().pid(), "VmRSS")) / 1024);
+}
+
+std::string times(double value, double of) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.2f x X11's", value / of);
+    return buf;
 }
 
 std::string budget(double value, double limit) {
@@ -66,6 +89,32 @@ int main(int argc, char** argv) {
             auto const peak = bench::summarize(r.peak);
             bench::row("peak RSS after the first click" + tail, peak, "MiB", budget(peak.median, m.memory_target));
             bench::row("shared objects mapped" + tail, bench::summarize(r.objects), "", "");
+        }
+        // Memory at scales 1, 2 and 8, beside X11's: the picture is 862 x 720 times the
+        // scale squared, 152 MiB at 8; X11 shows the bitmap from memory it shares with the
+        // server, Wayland composes it into a buffer of its own.
+        e2e::Weston weston(x, true);
+        // Room for the window at scale 8 and its designed place: 6896 x 5760 at (1536, 856).
+        e2e::XServer large("8448x6656x24");
+        for (const char* scale : {"1", "2", "8"}) {
+            std::string const env = std::string("TPLOT_SCALE=") + scale;
+            Held on_x11;
+            Held on_wayland;
+            for (int i = 0; i < runs; ++i) {
+                e2e::Tplot x11_app(large, e2e::Streams::Captured, "", "", {env});
+                measure_after_click(x11_app, on_x11);
+                e2e::WaylandTplot wayland_app(weston, {env});
+                measure_after_click(wayland_app, on_wayland);
+            }
+            std::string const at = std::string(" at scale ") + scale;
+            auto const x_peak = bench::summarize(on_x11.peak);
+            auto const x_idle = bench::summarize(on_x11.idle);
+            auto const w_peak = bench::summarize(on_wayland.peak);
+            auto const w_idle = bench::summarize(on_wayland.idle);
+            bench::row("peak RSS after a click" + at + ", X11", x_peak, "MiB", "");
+            bench::row("peak RSS after a click" + at + ", Wayland", w_peak, "MiB", times(w_peak.median, x_peak.median));
+            bench::row("RSS idle after a click" + at + ", X11", x_idle, "MiB", "");
+            bench::row("RSS idle after a click" + at + ", Wayland", w_idle, "MiB", times(w_idle.median, x_idle.median));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wayland_measure: %s\n", e.what());

@@ -130,3 +130,21 @@ TEST(Fault, ABitmapThatCannotBeMadeIsReportedAndALaterClickThatFitsDraws) {
     // box), it was reported once.
     EXPECT_LE(count(app.output(), "window surface"), 1) << app.output();
 }
+
+// At scale 8 under 9 MiB of address space: neither the click's bitmap nor the box that says
+// so can be made. The box's text still reaches stderr, and the program goes on as after it.
+TEST(Fault, ABoxThatCannotBeMadeLeavesItsTextOnStderrAndTheProgramGoesOn) {
+#ifdef TPLOT_SANITIZED
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    XServer x("8448x6656x24");
+    Tplot app(x, Streams::Captured, "", "-v 9216", {"TPLOT_SCALE=8"});
+    x.click(app.window(), 5, 5);
+    ASSERT_TRUE(wait_until([&] { return app.output().find("could not be shown") != std::string::npos; }))
+        << app.output();
+    EXPECT_EQ(app.output(), "tplot: Out of memory.\ntplot: the message could not be shown in a window\n");
+    EXPECT_EQ(x.find_window("tplot"), 0u) << "a box was shown";
+    // The loop goes on: the window still answers, and closes with exit status 0.
+    x.send_delete_window(app.window());
+    expect_exit(app.process(), 0, "closed");
+}

@@ -56,7 +56,8 @@ declare -A lists=(
     [build]="${compiler[*]} ${libraries[*]}"                   # make, run, install, uninstall
     # test, test-asan, screenshot, screenshot-web: make test builds the page and tests it too.
     [test]="${compiler[*]} ${libraries[*]} ${test_tools[*]} ${web_tools[*]} ${browser_tools[*]} firefox-esr"
-    [web]="cmake make ${web_tools[*]}"                         # web, run-web
+    # g++ and stb for the tool the page's build runs on this machine (the icon writer).
+    [web]="cmake make g++ libstb-dev ${web_tools[*]}"          # web, run-web
     # The clang build that lint reads compiles the benchmarks too.
     [clang]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]}"
     [lint]="${compiler[*]} ${libraries[*]} ${test_tools[*]} clang ${bench_tools[*]} clang-format clang-tidy"

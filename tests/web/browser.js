@@ -12,7 +12,10 @@ const puppeteer = require('puppeteer-core');
 // request's path goes to `log`, and the files named in `missing` are answered 404. Resolves
 // to {server, origin}.
 function serve(directory, mount, log = () => {}, missing = []) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+  };
   const server = http.createServer((request, response) => {
     log(request.url);
     const name = request.url.startsWith(mount) ? request.url.slice(mount.length).split('?')[0] || 'index.html' : '';

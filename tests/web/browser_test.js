@@ -37,6 +37,7 @@ const served = [];
 const requests = [];
 const errors = [];
 const warnings = [];
+const origins = [];  // the test's servers
 
 // 0xRRGGBB pixels of the program's prediction after `steps` (WxH or 'click'), the window
 // starting at its designed size.
@@ -119,13 +120,17 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
   before(async () => {
     fs.mkdirSync(options.output, {recursive: true});
     ({server, origin} = await serve(options.page, mount, url => served.push(url)));
+    origins.push(origin);
     chromium = await launch(engine, ratio);
     browser = chromium.browser;
   });
 
   after(async () => {
     if (chromium) await chromium.close();
-    if (server) await new Promise(resolve => server.close(resolve));
+    if (server) {
+      server.closeAllConnections();
+      await new Promise(resolve => server.close(resolve));
+    }
   });
 
   const resize = (page, css) => chromium.resize(page, css);
@@ -422,11 +427,13 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
      });
 
   it('names the file and the HTTP status when its module is missing, and asks for it once', ratioFree, async () => {
-    const asked = [];
-    const missing = await serve(options.page, mount, url => asked.push(url), ['tplot.wasm']);
+    const missing = await serve(options.page, mount, () => {}, ['tplot.wasm']);
+    origins.push(missing.origin);
     const uncaught = [];
+    const asked = [];  // by the page, not its service worker, which fails to cache its files
     const page = await browser.newPage();
     page.on('pageerror', e => uncaught.push(e.message));
+    page.on('request', r => asked.push(new URL(r.url()).pathname));
     await page.goto(missing.origin + mount);
     await messageOpen(page);
     const dialog = await dialogState(page);
@@ -455,6 +462,8 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
        await page.setJavaScriptEnabled(false);
        await page.goto(origin + mount);
        assert.strictEqual(await page.title(), caption);
+       // The icon too, with no script to set it.
+       assert.match(await page.$eval('link[rel~=icon]', l => l.href), /\/icon-192\.png$/);
        const note = await page.$eval('noscript p', p => ({text: p.innerText, shown: p.getClientRects().length > 0}));
        assert.ok(note.shown, 'the note is not shown');
        assert.match(note.text, /needs JavaScript/);
@@ -522,9 +531,96 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
        await page.close();
      });
 
+  // A server of the test's own for the page in `directory`, to be stopped (the browser's kept-alive
+  // connections with it).
+  async function ownServer(directory) {
+    const own = await serve(directory, mount);
+    origins.push(own.origin);
+    own.stop = () => {
+      own.server.closeAllConnections();
+      return new Promise(resolve => own.server.close(resolve));
+    };
+    return own;
+  }
+  // Resolves once the page's service worker controls it and has cached its files.
+  const controlled = page => page.waitForFunction(async () => {
+    await navigator.serviceWorker.ready;
+    return navigator.serviceWorker.controller !== null && (await caches.keys()).length > 0;
+  }, {polling: 100, timeout: patience});
+  const cacheNames = page => page.evaluate(async () => (await caches.keys()).map(k => k.split(' ').pop()));
+
+  it('is installable: the manifest\'s icons load at the sizes they claim, chromium finds nothing missing', ratioFree,
+     async () => {
+       // In the browser's own profile: chromium treats a fresh context as incognito.
+       const page = await open(designed);
+       const manifest = await page.evaluate(async () => {
+         const link = document.querySelector('link[rel=manifest]');
+         const m = await (await fetch(link.href)).json();
+         const icons = [];
+         for (const icon of m.icons) {
+           const bitmap = await createImageBitmap(await (await fetch(new URL(icon.src, link.href))).blob());
+           icons.push({claimed: icon.sizes, loaded: `${bitmap.width}x${bitmap.height}`, purpose: icon.purpose});
+         }
+         return {name: m.name, short: m.short_name, start: m.start_url, scope: m.scope, display: m.display,
+                 theme: m.theme_color, background: m.background_color, icons,
+                 meta: document.querySelector('meta[name=theme-color]').content};
+       });
+       assert.deepStrictEqual({...manifest, icons: undefined}, {
+         name: caption, short: 'tplot', start: './', scope: './', display: 'standalone', theme: '#f0f0f0',
+         background: '#f0f0f0', icons: undefined, meta: '#f0f0f0',
+       });
+       assert.deepStrictEqual(manifest.icons.map(i => i.claimed), manifest.icons.map(i => i.loaded));
+       assert.deepStrictEqual(manifest.icons.map(i => `${i.loaded} ${i.purpose}`),
+                              ['192x192 any', '512x512 any', '512x512 maskable']);
+       if (engine === 'chromium') {
+         await controlled(page);
+         const session = await page.createCDPSession();
+         const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+         assert.deepStrictEqual(installabilityErrors, []);
+       }
+       await page.close();
+     });
+
+  it('starts and draws with the server gone, once visited', ratioFree, async () => {
+    const own = await ownServer(options.page);
+    const page = await open(designed, undefined, {origin: own.origin});
+    await controlled(page);
+    await own.stop();
+    await page.reload();
+    await settled(page, designed, 0);
+    await click(page, designed);
+    assert.strictEqual(mismatch('offline', await canvasPixels(page), predicted(face, [step(device(designed)), 'click'])),
+                       '');
+    await page.close();
+  });
+
+  it('takes a new build at the next visit, its cache replacing the old one', ratioFree, async () => {
+    const copy = fs.mkdtempSync(path.join(options.output, 'rebuilt-'));
+    for (const f of fs.readdirSync(options.page)) fs.copyFileSync(path.join(options.page, f), path.join(copy, f));
+    const own = await ownServer(copy);
+    const page = await open(designed, undefined, {origin: own.origin});
+    await controlled(page);
+    const [old] = await cacheNames(page);
+    assert.match(old, /^[0-9a-f]{16}$/);
+    // The rebuilt page: another build's name in its worker, and a mark in its page.
+    const worker = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'sw.js'), worker.replace(old, 'rebuilt000000000'));
+    const html = fs.readFileSync(path.join(copy, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'index.html'), html.replace('<head>', '<head>\n<meta name="rebuilt" content="yes">'));
+    await page.reload();
+    await page.waitForFunction(async () => (await caches.keys()).map(k => k.split(' ').pop()).join() === 'rebuilt000000000',
+                               {polling: 100, timeout: patience});
+    await page.reload();
+    await settled(page, designed, 0);
+    assert.ok(await page.evaluate(() => document.querySelector('meta[name=rebuilt]') !== null), 'the old page still');
+    await page.close();
+    await own.stop();
+    fs.rmSync(copy, {recursive: true, force: true});
+  });
+
   it('asked nothing of another origin and threw nothing', () => {
     assert.ok(requests.length > 0);
-    const elsewhere = requests.filter(url => !url.startsWith(origin + '/') && !url.startsWith('data:'));
+    const elsewhere = requests.filter(url => !origins.some(o => url.startsWith(o + '/')) && !url.startsWith('data:'));
     assert.deepStrictEqual(elsewhere, []);
     // Every path relative to the page: nothing outside its folder.
     assert.deepStrictEqual(served.filter(url => !url.startsWith(mount)), []);

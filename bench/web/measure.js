@@ -1,6 +1,7 @@
 // make bench's rows for the page: its size gzip-compressed, the first frame and clicks, each
 // beside the minimal Emscripten canvas page (bench/web/minimal.cpp) of the same size, the two
-// measured in turn, run by run, in one headless chromium at ratio 1:
+// measured in turn, run by run, in headless chromium at device pixel ratio 1, then at 2 (the
+// clicks only: a HiDPI screen's four times the pixels):
 //   node bench/web/measure.js RUNS CLICKS PAGE_DIR MINIMAL_DIR
 // Times are read in the page: a frame ends at the first task after the animation frame that
 // drew into the canvas, when the browser has painted it; the first frame counts from the
@@ -67,39 +68,43 @@ function instrument() {
 }
 
 async function main() {
+  const ratios = [1, 2];
   for (const p of pages) {
     p.bytes = fs.readdirSync(p.directory).reduce(
         (sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(p.directory, f)), {level: 9}).length, 0);
     ({server: p.server, origin: p.origin} = await serve(p.directory, '/'));
-    p.first = [];
-    p.firstClick = [];
-    p.click = [];
+    for (const r of ratios) p[r] = {first: [], firstClick: [], click: []};
   }
-  const chromium = await launch('chromium', 1);
   try {
-    const until = (page, condition, n) => page.waitForFunction(condition, {polling: 10, timeout: patience}, n);
-    for (let run = 0; run < runs; ++run) {
-      for (const p of pages) {
-        // A context of its own: nothing compiled or cached from the run before.
-        const context = await chromium.browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.evaluateOnNewDocument(instrument);
-        await chromium.resize(page, size);
-        await page.goto(p.origin + '/');
-        await until(page, () => window.tplotBench.first > 0);
-        for (let k = 1; k <= clicks; ++k) {
-          await page.mouse.click(size.width / 2, size.height / 2);
-          await until(page, n => window.tplotBench.clicks.length >= n, k);
+    for (const r of ratios) {
+      const chromium = await launch('chromium', r);
+      try {
+        const until = (page, condition, n) => page.waitForFunction(condition, {polling: 10, timeout: patience}, n);
+        for (let run = 0; run < runs; ++run) {
+          for (const p of pages) {
+            // A context of its own: nothing compiled or cached from the run before.
+            const context = await chromium.browser.createBrowserContext();
+            const page = await context.newPage();
+            await page.evaluateOnNewDocument(instrument);
+            await chromium.resize(page, size);
+            await page.goto(p.origin + '/');
+            await until(page, () => window.tplotBench.first > 0);
+            for (let k = 1; k <= clicks; ++k) {
+              await page.mouse.click(size.width / 2, size.height / 2);
+              await until(page, n => window.tplotBench.clicks.length >= n, k);
+            }
+            const t = await page.evaluate(() => window.tplotBench);
+            p[r].first.push(t.first);
+            p[r].firstClick.push(t.clicks[0]);
+            p[r].click.push(...t.clicks.slice(1));
+            await context.close();
+          }
         }
-        const t = await page.evaluate(() => window.tplotBench);
-        p.first.push(t.first);
-        p.firstClick.push(t.clicks[0]);
-        p.click.push(...t.clicks.slice(1));
-        await context.close();
+      } finally {
+        await chromium.close();
       }
     }
   } finally {
-    await chromium.close();
     for (const p of pages) p.server.close();
   }
 
@@ -110,9 +115,12 @@ async function main() {
           `target <= 200 kB: ${tplot.bytes <= 200000 ? 'met' : 'MISSED'}`);
   row('  floor: minimal Emscripten canvas page', kb(floor.bytes), 'kB');
   const at = `${size.width}x${size.height}`;
-  rows(`page: navigation -> first frame, ${at}`, 'ms', tplot.first, floor.first, 1.5);
-  rows(`page: first click, ${at}`, 'ms', tplot.firstClick, floor.firstClick);
-  if (clicks > 1) rows(`page: later clicks, ${at}`, 'ms', tplot.click, floor.click);
+  rows(`page: navigation -> first frame, ${at}`, 'ms', tplot[1].first, floor[1].first, 1.5);
+  for (const r of ratios) {
+    const where = r === 1 ? at : `${at} at ratio ${r}`;
+    rows(`page: first click, ${where}`, 'ms', tplot[r].firstClick, floor[r].firstClick, 1.5);
+    if (clicks > 1) rows(`page: later clicks, ${where}`, 'ms', tplot[r].click, floor[r].click);
+  }
 }
 
 main().catch(e => {

@@ -4,6 +4,7 @@
 #include "ui/web/web_backend.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <array>
@@ -235,7 +236,27 @@ private:
         self->m_frame_requested = false;
         bool const unshown = std::exchange(self->m_unshown, false);
         end_burst(*self->m_host, unshown, [self](const Scene& scene, bool /*whole*/) { return self->present(scene); });
+        if (!std::exchange(self->m_prepared, true))
+            emscripten_set_timeout(prepare, 0, self);
         return EM_FALSE;
+    }
+
+    // Once, after the first frame: the heap grown for a bitmap of the window's size with its
+    // copy, and each of its pages touched, then given back. The first click's bitmap takes that
+    // memory again, so the click pays neither the growth nor the pages' first faults (as the X11
+    // backend faults in its segment while start-up is idle).
+    static void prepare(void* data) {
+        auto* const self = static_cast<WebBackend*>(data);
+        std::optional<std::size_t> const count = gfx::pixel_count(self->m_size.width, self->m_size.height);
+        if (self->m_bitmap != nullptr || !count || *count > std::numeric_limits<std::size_t>::max() / 8)
+            return;
+        std::unique_ptr<gfx::Pixel[]> const block(new (std::nothrow) gfx::Pixel[2 * *count]);
+        if (block == nullptr)
+            return;
+        constexpr std::size_t page = 4096 / sizeof(gfx::Pixel);
+        auto* const touched = static_cast<volatile gfx::Pixel*>(block.get());
+        for (std::size_t i = 0; i < 2 * *count; i += page)
+            touched[i] = 0;
     }
 
     // The face by fills, the picture by one putImageData: the canvas is the client area.
@@ -283,7 +304,9 @@ private:
     bool m_unshown = false;  // the canvas does not show the Host's latest scene
     bool m_frame_requested = false;
     bool m_message_open = false;
-    bool m_drawn = false;                     // the canvas has shown a picture
+    bool m_drawn = false;
+    bool m_prepared =
+        false;  // the heap prepared for the first click's bitmap                     // the canvas has shown a picture
     const PixelsAndCopy* m_bitmap = nullptr;  // the bitmap made here, with room for its copy
     std::vector<std::uint32_t> m_rgba;        // any other picture as the canvas takes it
     // Each of css_colours as the page gave it (an empty value when it had none), once asked.

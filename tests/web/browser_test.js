@@ -363,6 +363,14 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
     const r = phone.viewport.deviceScaleFactor;
     await settled(page, css, 0, r);
     if (face === undefined) face = await buttonFace(page);
+    // A pinch (two fingers spreading) draws nothing: no frame, the description unchanged.
+    const idle = await frames(page);
+    const session = await page.createCDPSession();
+    await session.send('Input.synthesizePinchGesture',
+                       {x: css.width / 2, y: css.height / 2, scaleFactor: 2, gestureSourceType: 'touch'});
+    await sleep(300);
+    assert.strictEqual(await frames(page), idle, 'a pinch painted');
+    assert.match((await canvasSays(page)).description, /^Nothing is drawn yet/);
     const before = await frames(page);
     await page.touchscreen.tap(css.width / 2, css.height / 2);
     await page.waitForFunction(n => window.tplotFrames > n, {polling: 50, timeout: patience}, before);

@@ -434,26 +434,29 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
        await page.close();
      });
 
-  it('names the file and the HTTP status when its module is missing, and asks for it once', ratioFree, async () => {
-    const missing = await serve(options.page, mount, () => {}, ['tplot.wasm']);
-    origins.push(missing.origin);
-    const uncaught = [];
-    const asked = [];  // by the page, not its service worker, which fails to cache its files
-    const page = await browser.newPage();
-    page.on('pageerror', e => uncaught.push(e.message));
-    page.on('request', r => asked.push(new URL(r.url()).pathname));
-    await page.goto(missing.origin + mount);
-    await messageOpen(page);
-    const dialog = await dialogState(page);
-    assert.deepStrictEqual({title: dialog.title, text: dialog.text},
-                           {title: 'tplot', text: 'tplot could not start: tplot.wasm: HTTP 404 Not Found.'});
-    assert.strictEqual(await page.title(), caption);
-    assert.deepStrictEqual(asked.filter(url => url.endsWith('tplot.wasm')), [mount + 'tplot.wasm']);
-    assert.deepStrictEqual(uncaught, []);
-    await page.close();
-    missing.server.closeAllConnections();  // the browser's, kept alive
-    await new Promise(resolve => missing.server.close(resolve));
-  });
+  for (const file of ['tplot.wasm', 'tplot.js']) {
+    it(`names the file and the HTTP status when ${file} is missing`, ratioFree, async () => {
+      const missing = await serve(options.page, mount, () => {}, [file]);
+      origins.push(missing.origin);
+      const uncaught = [];
+      const asked = [];  // by the page, not its service worker, which fails to cache its files
+      const page = await browser.newPage();
+      page.on('pageerror', e => uncaught.push(e.message));
+      page.on('request', r => asked.push(new URL(r.url()).pathname));
+      await page.goto(missing.origin + mount);
+      await messageOpen(page);
+      const dialog = await dialogState(page);
+      assert.deepStrictEqual({title: dialog.title, text: dialog.text},
+                             {title: 'tplot', text: `tplot could not start: ${file}: HTTP 404 Not Found.`});
+      assert.strictEqual(await page.title(), caption);
+      // The module once: Emscripten's own fetch, which would ask again, is not made.
+      if (file === 'tplot.wasm') assert.deepStrictEqual(asked.filter(url => url.endsWith(file)), [mount + file]);
+      assert.deepStrictEqual(uncaught, []);
+      await page.close();
+      missing.server.closeAllConnections();  // the browser's, kept alive
+      await new Promise(resolve => missing.server.close(resolve));
+    });
+  }
 
   it('says a browser without WebAssembly cannot run it', ratioFree, async () => {
     const page = await fresh(() => { delete window.WebAssembly; });

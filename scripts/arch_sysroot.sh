@@ -25,8 +25,9 @@ apt_opts=(-q -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" -o "Di
           -o "Dir::State::Lists=$state/lists" -o "Dir::State::status=$state/status" -o "Dir::Cache=$state"
           -o "Dir::Cache::archives=$state/archives" -o "Acquire::Languages=none" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
 apt-get "${apt_opts[@]}" update >"$state/update.log" || { cat "$state/update.log" >&2; exit 1; }
-# A name the release has only as a virtual one (Debian 13's 64-bit time renamed libstb0 to
-# libstb0t64, which provides the old name) is fetched as the package that provides it.
+# A library Debian 13's move to a 64-bit time_t renamed (libstb0 to libstb0t64) is fetched under
+# its new name: the package that provides the old one, or, where the ABI changed and none does
+# (armhf, i386), the old name with t64 added, as that move named them.
 wanted=()
 for p in "${pkgs[@]}"; do
     shown=$(apt-cache "${apt_opts[@]}" show --no-all-versions "$p" 2>/dev/null || true)
@@ -35,7 +36,11 @@ for p in "${pkgs[@]}"; do
         continue
     fi
     provider=$(apt-cache "${apt_opts[@]}" showpkg "$p" 2>/dev/null | sed -n '/^Reverse Provides:/,$p' | sed -n '2s/ .*//p' || true)
-    [ -n "$provider" ] || { echo "$arch has no package $p, nor one that provides it" >&2; exit 1; }
+    if [ -z "$provider" ]; then
+        shown=$(apt-cache "${apt_opts[@]}" show --no-all-versions "${p}t64" 2>/dev/null || true)
+        [[ $shown != Package:* ]] || provider=${p}t64
+    fi
+    [ -n "$provider" ] || { echo "$arch has no package $p, nor one that provides it or renames it" >&2; exit 1; }
     wanted+=("$provider")
 done
 (cd "$state/debs" && rm -f ./*.deb && apt-get "${apt_opts[@]}" download "${wanted[@]}" >"$state/download.log") ||

@@ -67,6 +67,10 @@ if [ ! -e "$root/.tplot-root" ]; then
     # (npm's registry through a proxy, say).
     cp -a /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
     in_root update-ca-certificates >/dev/null
+    # A root of the tests' own, made again from nothing if need be: dpkg need not sync each file
+    # it unpacks, and no manual page index is rebuilt after each install.
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tplot-unsafe-io"
+    echo 'man-db man-db/auto-update boolean false' | in_root debconf-set-selections
     touch "$root/.tplot-root"
 fi
 

@@ -322,7 +322,8 @@ private:
                 refused(scene);
                 return std::move(*f);
             }
-            if ((b = std::get<wayland::Buffers::Buffer*>(taken)) != nullptr)
+            b = std::get<wayland::Buffers::Buffer*>(taken);
+            if (b != nullptr)
                 break;
             m_wl.wait();
             if (m_wl.stopped())

@@ -6,7 +6,14 @@
 # a second run makes no root anew; the clone in it is brought to HEAD each time, whatever was
 # changed in it by hand, its build/ kept.
 #   tests/release/run.sh SUITE TARGET...     e.g. tests/release/run.sh trixie test deb test-deb
+#   tests/release/run.sh --prepare SUITE TARGET...   only makes the root and installs what the
+#                                                    targets use, as CI does beforehand
 set -euo pipefail
+prepare=false
+if [ "$1" = --prepare ]; then
+    prepare=true
+    shift
+fi
 suite=$1
 shift
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -86,6 +93,7 @@ echo "== $(in_root sh -c '. /etc/os-release && echo "$PRETTY_NAME"'), at $(git -
 
 for target in "$@"; do
     start=$SECONDS
+    $prepare && target=setup-$target
     in_root bash -c "cd $tree && make $target"
     echo "== make $target on Debian $suite: $((SECONDS - start)) s"
 done

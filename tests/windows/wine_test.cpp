@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/icon.h"
 #include "tests/e2e/harness.h"
@@ -42,7 +43,9 @@ void stop_wineserver() {
 }
 
 // The prefix's button face set to one no default has, so that a program that ignored the
-// system's colour would show.
+// system's colour would show; and its frame's metrics pinned to those Wine 8 makes a prefix
+// with, since later Wines draw a taller caption in the same outer bounds and the client area
+// is what the frame leaves.
 class SystemColours : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -51,6 +54,14 @@ public:
         ASSERT_TRUE(run_wine(
             {"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Colors", "/v", "ButtonFace", "/d", face, "/f"}))
             << "wine reg add failed";
+        for (auto const& [name, value] : {std::pair{"BorderWidth", "1"}, {"PaddedBorderWidth", "0"},
+                                          {"CaptionHeight", "18"}, {"CaptionWidth", "18"},
+                                          {"SmCaptionHeight", "15"}, {"SmCaptionWidth", "15"},
+                                          {"MenuHeight", "18"}, {"MenuWidth", "18"},
+                                          {"ScrollHeight", "17"}, {"ScrollWidth", "17"}})
+            ASSERT_TRUE(run_wine({"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Desktop\\WindowMetrics",
+                                  "/v", name, "/d", value, "/f"}))
+                << "wine reg add " << name << " failed";
         stop_wineserver();
     }
 };

@@ -297,14 +297,28 @@ TEST_F(Win32Backend, CtrlCInTheConsoleClosesTheWindowAsACloseDoes) {
     EXPECT_TRUE(std::holds_alternative<forms::Close>(host.events.back()));
 }
 
-// The system's own loop while the user sizes the window (here by keyboard, as Alt+F8 does):
-// the window is painted at the new sizes before the loop ends, not once after it.
+// The system's own loop while the user sizes the window by its bottom right corner (the
+// pointer moved here by the arrow keys, as the loop allows): the window is painted at the new
+// sizes before the loop ends, not once after it.
 TEST_F(Win32Backend, WhileTheUserSizesTheWindowItIsPaintedAtEachSize) {
     SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
     host.on_event = [&](const Event& e) {
         if (std::holds_alternative<forms::Resized>(e))
             host.dirty = true;
     };
+    // The left button held on the corner, as this thread's input sees it: a sizing loop that
+    // finds it up after a message it dispatched (a paint, say) ends as at its release.
+    BYTE keys[256]{};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_LBUTTON] |= 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    struct Release {
+        BYTE* keys;
+        ~Release() {
+            keys[VK_LBUTTON] &= 0x7F;
+            SetKeyboardState(keys);
+        }
+    } const release{keys};
     Helper user([&] {
         wait_for([&] { return host.paints.load() > 0; });
         // The loop runs on the window's thread, so a posted message starts it.

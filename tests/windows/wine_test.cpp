@@ -54,13 +54,18 @@ public:
         ASSERT_TRUE(run_wine(
             {"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Colors", "/v", "ButtonFace", "/d", face, "/f"}))
             << "wine reg add failed";
-        for (auto const& [name, value] : {std::pair{"BorderWidth", "1"}, {"PaddedBorderWidth", "0"},
-                                          {"CaptionHeight", "18"}, {"CaptionWidth", "18"},
-                                          {"SmCaptionHeight", "15"}, {"SmCaptionWidth", "15"},
-                                          {"MenuHeight", "18"}, {"MenuWidth", "18"},
-                                          {"ScrollHeight", "17"}, {"ScrollWidth", "17"}})
-            ASSERT_TRUE(run_wine({"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Desktop\\WindowMetrics",
-                                  "/v", name, "/d", value, "/f"}))
+        for (auto const& [name, value] : {std::pair{"BorderWidth", "1"},
+                                          {"PaddedBorderWidth", "0"},
+                                          {"CaptionHeight", "18"},
+                                          {"CaptionWidth", "18"},
+                                          {"SmCaptionHeight", "15"},
+                                          {"SmCaptionWidth", "15"},
+                                          {"MenuHeight", "18"},
+                                          {"MenuWidth", "18"},
+                                          {"ScrollHeight", "17"},
+                                          {"ScrollWidth", "17"}})
+            ASSERT_TRUE(run_wine({"/usr/bin/wine", "reg", "add", "HKCU\\Control Panel\\Desktop\\WindowMetrics", "/v",
+                                  name, "/d", value, "/f"}))
                 << "wine reg add " << name << " failed";
         stop_wineserver();
     }

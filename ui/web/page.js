@@ -19,49 +19,35 @@ mergeInto(LibraryManager.library, {
     return tplotCanvas().getContext('2d', {alpha: false});
   },
 
-  // The canvas's size in device pixels, [width, height], for its CSS size: the CSS size times
-  // the ratio, taken within the desktop's scales (0.5 to 8: a larger one would cost the
-  // renderer gigabytes), or the browser's own count of the device pixels it covers (`device`,
-  // devicePixelContentBoxSize) where that agrees with it to rounding. It does not under
-  // emulation (DevTools' device toolbar, a phone profile), where it is the CSS size.
-  $tplotDeviceSize: function(cssWidth, cssHeight, device) {
-    var ratio = Math.min(Math.max(devicePixelRatio || 1, 0.5), 8);
-    var width = Math.round(cssWidth * ratio);
-    var height = Math.round(cssHeight * ratio);
-    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1)
-      return [device.inlineSize, device.blockSize];
-    return [width, height];
-  },
-
-  // The canvas's size as laid out now into out[0..3]: device width and height, CSS width and
-  // height. 0 when the page has no canvas.
-  tplot_page_open__deps: ['$tplotCanvas', '$tplotDeviceSize'],
+  // The canvas's size as laid out now into out[0..2]: its CSS width and height, and
+  // devicePixelRatio; the program makes its device size of them (ui/web/page_size.h). 0 when
+  // the page has no canvas.
+  tplot_page_open__deps: ['$tplotCanvas'],
   tplot_page_open: function(caption, out) {
     document.title = UTF8ToString(caption);
     var canvas = tplotCanvas();
     if (!canvas) return 0;
     canvas.setAttribute('aria-label', document.title);
     var box = canvas.getBoundingClientRect();
-    var size = tplotDeviceSize(box.width, box.height, null);
     var i = out >> 3;
-    HEAPF64[i] = size[0];
-    HEAPF64[i + 1] = size[1];
-    HEAPF64[i + 2] = box.width;
-    HEAPF64[i + 3] = box.height;
+    HEAPF64[i] = box.width;
+    HEAPF64[i + 1] = box.height;
+    HEAPF64[i + 2] = devicePixelRatio;
     return 1;
   },
 
-  // Each new size of the canvas goes to tplot_web_resized, from the ResizeObserver and from a
-  // change of devicePixelRatio (another screen, the browser's zoom, emulation), which it may not
-  // see. Enter and Space on the canvas go to tplot_web_key_click, as a button takes them: Enter
+  // Each new size of the canvas goes to tplot_web_resized (its CSS size, devicePixelRatio and
+  // the device pixels the browser counts it covers, 0 where it does not say), from the
+  // ResizeObserver and from a change of devicePixelRatio (another screen, the browser's zoom,
+  // emulation), which it may not see. Enter and Space on the canvas go to tplot_web_key_click, as a button takes them: Enter
   // as it is pressed, Space as it is released.
-  tplot_page_observe_size__deps: ['$tplotCanvas', '$tplotDeviceSize'],
+  tplot_page_observe_size__deps: ['$tplotCanvas'],
   tplot_page_observe_size: function() {
     var canvas = tplotCanvas();
     var device = null;
     function report(css) {
-      var size = tplotDeviceSize(css.inlineSize, css.blockSize, device);
-      _tplot_web_resized(size[0], size[1], css.inlineSize, css.blockSize);
+      _tplot_web_resized(css.inlineSize, css.blockSize, devicePixelRatio, device ? device.inlineSize : 0,
+                         device ? device.blockSize : 0);
     }
     var observer = new ResizeObserver(function(entries) {
       var entry = entries[entries.length - 1];

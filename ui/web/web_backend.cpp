@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/web/page_size.h"
+
 // The page's side: ui/web/page.js.
 extern "C" {
 int tplot_page_open(const char* caption, double* out);
@@ -86,12 +88,12 @@ public:
     WebBackend& operator=(const WebBackend&) = delete;
 
     Size open_window(const WindowDesign& window) override {
-        std::array<double, 4> box{};
+        std::array<double, 3> box{};
         if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
             throw FatalError(FatalError::Kind::CannotShow, {"the page", "", false}, "it has no canvas (#canvas)");
-        m_size = {static_cast<int>(box[0]), static_cast<int>(box[1])};
-        m_css_width = box[2];
-        m_css_height = box[3];
+        m_css_width = box[0];
+        m_css_height = box[1];
+        m_size = web::device_size({box[0], box[1], box[2]});
         if (window.icon.pixels != nullptr) {
             std::vector<std::uint32_t> icon(static_cast<std::size_t>(window.icon.width) *
                                             static_cast<std::size_t>(window.icon.height));
@@ -140,19 +142,20 @@ public:
         return std::nullopt;
     }
 
-    static void resized(int width, int height, double css_width, double css_height) {
+    static void resized(const web::PageBox& box) {
         WebBackend* const self = the_backend;
         if (self == nullptr || self->m_host == nullptr)
             return;
-        self->m_css_width = css_width;
-        self->m_css_height = css_height;
-        if (Size{width, height} == self->m_size)
+        self->m_css_width = box.css_width;
+        self->m_css_height = box.css_height;
+        Size const size = web::device_size(box);
+        if (size == self->m_size)
             return;
-        self->m_size = {width, height};
+        self->m_size = size;
         // The canvas takes the size when the frame paints it: resizing it now would clear it
         // until then.
         self->m_unshown = true;
-        self->m_host->handle(Resized{width, height});
+        self->m_host->handle(Resized{size.width, size.height});
         self->end_event();
     }
 
@@ -195,8 +198,8 @@ private:
             return EM_FALSE;
         // The canvas fills the viewport from its top-left corner: client coordinates are the
         // canvas's, in CSS pixels, scaled here to its device pixels.
-        int const x = self->to_device(e->clientX, self->m_css_width, self->m_size.width);
-        int const y = self->to_device(e->clientY, self->m_css_height, self->m_size.height);
+        int const x = web::to_device(static_cast<double>(e->clientX), self->m_css_width, self->m_size.width);
+        int const y = web::to_device(static_cast<double>(e->clientY), self->m_css_height, self->m_size.height);
         Button const button = e->button == 0 ? Button::Left : Button::Other;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
             self->m_host->handle(MouseDown{x, y, button});
@@ -204,12 +207,6 @@ private:
             self->m_host->handle(MouseUp{x, y, button});
         self->end_event();
         return EM_FALSE;
-    }
-
-    static int to_device(long css, double css_extent, int device_extent) {
-        if (css_extent <= 0)
-            return static_cast<int>(css);
-        return static_cast<int>(std::floor(static_cast<double>(css) * device_extent / css_extent));
     }
 
     // Each callback is a burst of its own: the Host is asked after it whether the picture
@@ -323,8 +320,9 @@ std::unique_ptr<Backend> make_web_backend() {
 
 // What the page calls (ui/web/page.js).
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void tplot_web_resized(int width, int height, double css_width, double css_height) {
-    forms::WebBackend::resized(width, height, css_width, css_height);
+EMSCRIPTEN_KEEPALIVE void tplot_web_resized(double css_width, double css_height, double ratio, double device_width,
+                                            double device_height) {
+    forms::WebBackend::resized({css_width, css_height, ratio, device_width, device_height});
 }
 EMSCRIPTEN_KEEPALIVE void tplot_web_message_closed() {
     forms::WebBackend::message_closed();

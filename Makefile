@@ -62,9 +62,10 @@ lint: setup-lint
 	clang-format --dry-run -Werror $(SOURCES)
 	git ls-files '*.cpp' $(OTHER_BUILDS_ONLY) ':!tests/fuzz' | xargs -P$$(nproc) -n1 clang-tidy -p build/clang --quiet 2>build/clang/tidy.log \
 	    || { grep -v 'warnings generated' build/clang/tidy.log; exit 1; }
-	# The fuzzers are compiled only in the fuzz build, whose commands their check reads.
+	# The fuzzers (and the page's size arithmetic they build natively) are compiled only in the
+	# fuzz build, whose commands their check reads.
 	cmake --preset fuzz
-	git ls-files 'tests/fuzz/*.cpp' | xargs -P$$(nproc) -n1 clang-tidy -p build/fuzz --quiet 2>build/fuzz/tidy.log \
+	git ls-files 'tests/fuzz/*.cpp' ui/web/page_size.cpp | xargs -P$$(nproc) -n1 clang-tidy -p build/fuzz --quiet 2>build/fuzz/tidy.log \
 	    || { grep -v 'warnings generated' build/fuzz/tidy.log; exit 1; }
 
 format: setup-format

@@ -52,11 +52,6 @@ public:
     EventPtr next_arrived(bool block);
     // Puts an event back, to be handed out after those already held.
     void hold(EventPtr event) { m_held.push_back(std::move(event)); }
-    // Puts events back ahead of those held: they arrived before them.
-    void hold_first(std::deque<EventPtr> events) {
-        for (; !events.empty(); events.pop_back())
-            m_held.push_front(std::move(events.back()));
-    }
 
     // SIGTERM or SIGINT arrived while waiting: every loop returns as a close does.
     [[nodiscard]] bool stopped() const { return m_stopped; }

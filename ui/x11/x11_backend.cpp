@@ -1,5 +1,5 @@
-// The X11 backend: start-up and the window, the loop that turns the server's events into ours
-// and ends each burst, and the dialog window's loop; painter.cpp puts the scenes on the server.
+// The X11 backend: start-up and the window, and the one loop (run's and a dialog's) that turns
+// the server's events into ours and ends each burst; painter.cpp puts the scenes on the server.
 #include "ui/x11/x11_backend.h"
 
 #include <xcb/shm.h>
@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "ui/forms/message_box.h"
+#include "ui/forms/modal.h"
 #include "ui/x11/connection.h"
 #include "ui/x11/dialog_window.h"
 #include "ui/x11/painter.h"
@@ -87,18 +87,34 @@ public:
     }
 
     // Shows `scene` whole now and returns once the server has read the pixels.
-    Outcome present(const Scene& scene) { return show(m_window, scene, {{0, 0, scene.width, scene.height}}); }
+    Outcome present(const Scene& scene) { return show(m_main.id, scene, {{0, 0, scene.width, scene.height}}); }
 
 private:
-    bool dispatch(const xcb_generic_event_t& e, Host& host);
-    // The dialog loop's dispatch: true while the dialog stays open.
-    struct Dialog;
-    bool dispatch_dialog(EventPtr e, Dialog& d);
-    static bool dialog_input(const xcb_generic_event_t& e, Dialog& d);
+    // A window of ours as the loop keeps it: its id, the size its Host has, and what the
+    // server lost of it since it was last shown.
+    struct Shown {
+        xcb_window_t id = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<TRect> damage;
+    };
+    struct Routed {
+        Window from;
+        Event event;
+    };
+    // The one loop, run's and a dialog's: hands the events of the windows to `router` and
+    // ends each burst for each window that has a Host in it.
+    void loop(Router& router);
+    void end_burst_of(Host& host, Shown& w);
+    // The window of ours `id` is, and which it is; null where it is neither.
+    Shown* shown(xcb_window_t id, Window& which);
+    // The one translation of the server's events into ours, with the window each came from;
+    // none for what concerns no Host (an exposure, kept as damage; a ping, answered).
+    std::optional<Routed> translate(const xcb_generic_event_t& e);
     // Whether `error` concerns the dialog's window, which only another program can have
     // destroyed: the dialog is then over.
     bool dialog_gone(const xcb_generic_error_t& error) {
-        if (m_dialog == 0 || error.resource_id != m_dialog)
+        if (m_box.id == 0 || error.resource_id != m_box.id)
             return false;
         m_dialog_gone = true;
         return true;
@@ -135,13 +151,12 @@ private:
     x11::ScreenVisual m_visual{x11::root_visual(m_x)};
     xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
     x11::Segments m_segments{m_x.get(), x11::Transport::None};
-    xcb_window_t m_dialog = 0;   // the dialog's window while one shows
-    bool m_dialog_gone = false;  // ...destroyed by another program
-    xcb_window_t m_window = 0;
-    int m_width = 0;
-    int m_height = 0;
-    bool m_shown = false;  // the window was exposed once: start-up is over
-    std::vector<TRect> m_damage;
+    Shown m_main;
+    Shown m_box;                           // the dialog's window while one shows
+    x11::DialogWindow* m_dialog = nullptr;  // ...and its keys
+    bool m_dialog_gone = false;            // ...destroyed by another program
+    bool m_shown = false;                  // the window was exposed once: start-up is over
+    std::vector<Event> m_held;             // the main window's, held while a dialog showed
     Host* m_host = nullptr;
     x11::Painter m_painter{m_x, m_visual, m_segments};
 };
@@ -187,17 +202,17 @@ Size X11Backend::open_window(const WindowDesign& design) {
     m_atoms.resolve(c);
     // The design's place and size at the screen's scale.
     m_scale = screen_scale();
-    m_width = std::max(scaled(design.client_width, m_scale), 1);
-    m_height = std::max(scaled(design.client_height, m_scale), 1);
+    m_main.width = std::max(scaled(design.client_width, m_scale), 1);
+    m_main.height = std::max(scaled(design.client_height, m_scale), 1);
     int const left = scaled(design.left, m_scale);
     int const top = scaled(design.top, m_scale);
-    m_window = x11::create_window(c, s,
-                                  {left, top, m_width, m_height, m_visual.format.depth, m_visual.id, m_colormap,
+    m_main.id = x11::create_window(c, s,
+                                  {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id, m_colormap,
                                    indexed ? s.white_pixel : m_visual.format.value(design.face),
                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
                                    true});
-    x11::set_predefined_properties(c, m_window, design.caption, left, top, m_width, m_height, false);
+    x11::set_predefined_properties(c, m_main.id, design.caption, left, top, m_main.width, m_main.height, false);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
     if (shm != nullptr && shm->present != 0) {
@@ -208,196 +223,136 @@ Size X11Backend::open_window(const WindowDesign& design) {
     }
     if (indexed) {
         std::uint32_t const face = m_visual.format.value(design.face);
-        xcb_change_window_attributes(c, m_window, XCB_CW_BACK_PIXEL, &face);
+        xcb_change_window_attributes(c, m_main.id, XCB_CW_BACK_PIXEL, &face);
     }
-    x11::set_interned_properties(c, m_window, m_atoms, design.caption);
-    x11::set_icon(c, m_window, m_atoms, design.icon);
-    m_painter.make_gc(m_window, design.face);
-    xcb_map_window(c, m_window);
+    x11::set_interned_properties(c, m_main.id, m_atoms, design.caption);
+    x11::set_icon(c, m_main.id, m_atoms, design.icon);
+    m_painter.make_gc(m_main.id, design.face);
+    xcb_map_window(c, m_main.id);
     if (xcb_flush(c) <= 0)
         m_x.lost();
-    return {m_width, m_height};
+    return {m_main.width, m_main.height};
 }
 
 void X11Backend::run(Host& host) {
     m_host = &host;
-    // A stop (SIGTERM, SIGINT) ends the loop as a close does.
-    while (!m_x.stopped()) {
-        // Everything again when the picture changed, else what the server lost.
-        end_burst(host, !m_damage.empty(), [this](const Scene& scene, bool whole) {
-            return whole ? present(scene) : show(m_window, scene, m_damage);
-        });
-        m_damage.clear();
+    Router router(&host);
+    loop(router);
+    m_host = nullptr;
+}
+
+bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
+    if (m_main.id == 0)
+        return false;
+    x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_main.id, m_main.width, m_main.height}, design);
+    m_dialog = &window;
+    m_box = {window.id(), design.client_width, design.client_height, {}};
+    m_dialog_gone = false;
+    Router router(m_host, &dialog);
+    loop(router);
+    if (std::exchange(m_dialog_gone, false))
+        window.forget();
+    m_dialog = nullptr;
+    m_box = {};
+    m_held = router.take_held();
+    return true;
+}
+
+void X11Backend::loop(Router& router) {
+    // A stop (SIGTERM, SIGINT) ends the loop as a close does; so does a dialog's window that
+    // another program destroyed.
+    while (!m_x.stopped() && !m_dialog_gone) {
+        // What the main window said while a dialog showed (its close) comes first.
+        if (router.dialog() == nullptr)
+            for (Event const& e : std::exchange(m_held, {}))
+                if (!router.handle(Window::Main, e))
+                    return;
+        if (router.main() != nullptr)
+            end_burst_of(*router.main(), m_main);
+        if (router.dialog() != nullptr)
+            end_burst_of(*router.dialog(), m_box);
         // Start-up is idle: fault in the segment the first click's bitmap will take.
-        auto const count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+        auto const count = static_cast<std::size_t>(m_main.width) * static_cast<std::size_t>(m_main.height);
         xcb_screen_t const& s = m_x.screen();
         auto const screen = static_cast<std::size_t>(s.width_in_pixels) * s.height_in_pixels;
         if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory()))
             m_segments.prepare(count);
-        bool open = true;
-        for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
-            open = dispatch(*e, host);
-        if (!open)
-            break;
+        for (EventPtr e = m_x.next(true); e != nullptr && !m_x.stopped(); e = m_x.next(false))
+            if (auto const r = translate(*e); r && !router.handle(r->from, r->event))
+                return;
     }
-    m_host = nullptr;
 }
 
-bool X11Backend::dispatch(const xcb_generic_event_t& e, Host& host) {
+void X11Backend::end_burst_of(Host& host, Shown& w) {
+    // Everything again when the picture changed, else what the server lost.
+    end_burst(host, !w.damage.empty(), [&](const Scene& scene, bool whole) {
+        return show(w.id, scene, whole ? std::vector<TRect>{{0, 0, scene.width, scene.height}} : w.damage);
+    });
+    w.damage.clear();
+}
+
+X11Backend::Shown* X11Backend::shown(xcb_window_t id, Window& which) {
+    which = id == m_box.id ? Window::Dialog : Window::Main;
+    if (id == 0 || (id != m_main.id && id != m_box.id))
+        return nullptr;
+    return which == Window::Dialog ? &m_box : &m_main;
+}
+
+std::optional<X11Backend::Routed> X11Backend::translate(const xcb_generic_event_t& e) {
+    Window from = Window::Main;
     switch (e.response_type & 0x7F) {
-    case 0: m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(e));
+    case 0: {
+        auto const& error = reinterpret_cast<const xcb_generic_error_t&>(e);
+        if (!dialog_gone(error))
+            m_x.refused(error);
+        return Routed{Window::Dialog, Close{}};
+    }
     case XCB_EXPOSE: {
         auto const& x = reinterpret_cast<const xcb_expose_event_t&>(e);
-        if (x.window != m_window)
-            return true;
-        m_shown = true;
-        add_damage(m_damage, {x.x, x.y, x.x + x.width, x.y + x.height});
-        return true;
+        if (Shown* const w = shown(x.window, from)) {
+            m_shown = true;
+            add_damage(w->damage, {x.x, x.y, x.x + x.width, x.y + x.height});
+        }
+        return std::nullopt;
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
-        if (x.window != m_window || (x.width == m_width && x.height == m_height))
-            return true;
-        m_width = x.width;
-        m_height = x.height;
-        return host.handle(Resized{m_width, m_height});
+        Shown* const w = shown(x.window, from);
+        if (w == nullptr || (x.width == w->width && x.height == w->height))
+            return std::nullopt;
+        w->width = x.width;
+        w->height = x.height;
+        return Routed{from, Resized{w->width, w->height}};
     }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
-        return reinterpret_cast<const xcb_button_press_event_t&>(e).event != m_window || host.handle(mouse_event(e));
+        if (shown(reinterpret_cast<const xcb_button_press_event_t&>(e).event, from) == nullptr)
+            return std::nullopt;
+        return Routed{from, mouse_event(e)};
+    case XCB_KEY_PRESS: {
+        // Only a dialog's window asks for keys.
+        auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(e);
+        if (m_dialog == nullptr || shown(x.event, from) == nullptr)
+            return std::nullopt;
+        return Routed{from, KeyDown{m_dialog->key(x.detail)}};
+    }
     case XCB_CLIENT_MESSAGE: {
-        if (answer_ping(e))
-            return true;
         auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(e);
-        if (x.window == m_window && is_delete(x))
-            return host.handle(Close{});
-        return true;
+        if (answer_ping(e) || !is_delete(x) || shown(x.window, from) == nullptr)
+            return std::nullopt;
+        return Routed{from, Close{}};
     }
     case XCB_DESTROY_NOTIFY: {
         auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
-        if (x.window == m_window)
+        if (shown(x.window, from) == nullptr)
+            return std::nullopt;
+        if (from == Window::Main)
             throw FatalError(FatalError::Kind::WindowDestroyed, m_x.display(), "");
-        return true;
+        // Not by us but by another program: there is nothing left to show, or to destroy.
+        m_dialog_gone = true;
+        return Routed{from, Close{}};
     }
-    default: return true;
-    }
-}
-
-// The dialog's loop, as run's: its window's events to `dialog`, its scene shown after each
-// burst; the main window's exposures put back from run's Host and its new sizes handed to it,
-// its input dropped, the rest of its events kept for run.
-struct X11Backend::Dialog {
-    Host& host;
-    x11::DialogWindow& window;
-    int width;
-    int height;
-    std::vector<TRect> damage;       // the dialog's
-    std::vector<TRect> main_damage;  // the main window's
-    std::deque<EventPtr> later;      // for run, in the order they came
-};
-
-bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
-    if (m_window == 0)
-        return false;
-    x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_window, m_width, m_height}, design);
-    Dialog d{dialog, window, design.client_width, design.client_height, {}, {}, {}};
-    m_dialog = window.id();
-    m_dialog_gone = false;
-    bool open = true;
-    while (open && !m_x.stopped() && !m_dialog_gone) {
-        if (m_host != nullptr)
-            end_burst(*m_host, !d.main_damage.empty(), [&](const Scene& scene, bool whole) {
-                return whole ? present(scene) : show(m_window, scene, d.main_damage);
-            });
-        d.main_damage.clear();
-        end_burst(dialog, !d.damage.empty(), [&](const Scene& scene, bool whole) {
-            return show(window.id(), scene, whole ? std::vector<TRect>{{0, 0, scene.width, scene.height}} : d.damage);
-        });
-        d.damage.clear();
-        for (EventPtr e = m_x.next(true); open && e != nullptr && !m_x.stopped(); e = m_x.next(false))
-            open = dispatch_dialog(std::move(e), d);
-    }
-    if (m_dialog_gone)
-        window.forget();
-    m_dialog = 0;
-    m_x.hold_first(std::move(d.later));
-    return true;
-}
-
-// Keys and buttons: the dialog's to its Host; the main window's dropped, since the dialog is modal.
-bool X11Backend::dialog_input(const xcb_generic_event_t& e, Dialog& d) {
-    xcb_window_t const box = d.window.id();
-    if ((e.response_type & 0x7F) == XCB_KEY_PRESS) {
-        auto const& x = reinterpret_cast<const xcb_key_press_event_t&>(e);
-        return x.event != box || d.host.handle(KeyDown{d.window.key(x.detail)});
-    }
-    return reinterpret_cast<const xcb_button_press_event_t&>(e).event != box || d.host.handle(mouse_event(e));
-}
-
-bool X11Backend::dispatch_dialog(EventPtr e, Dialog& d) {
-    xcb_window_t const box = d.window.id();
-    switch (e->response_type & 0x7F) {
-    case 0:
-        if (!dialog_gone(reinterpret_cast<const xcb_generic_error_t&>(*e)))
-            m_x.refused(reinterpret_cast<const xcb_generic_error_t&>(*e));
-        return false;
-    case XCB_EXPOSE: {
-        auto const& x = reinterpret_cast<const xcb_expose_event_t&>(*e);
-        TRect const r{x.x, x.y, x.x + x.width, x.y + x.height};
-        if (x.window == box)
-            add_damage(d.damage, r);
-        else if (x.window == m_window)
-            add_damage(d.main_damage, r);
-        return true;
-    }
-    case XCB_KEY_PRESS:
-    case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE: return dialog_input(*e, d);
-    case XCB_CLIENT_MESSAGE: {
-        if (answer_ping(*e))
-            return true;
-        auto const& x = reinterpret_cast<const xcb_client_message_event_t&>(*e);
-        if (x.window != box) {
-            d.later.push_back(std::move(e));
-            return true;
-        }
-        return !is_delete(x) || d.host.handle(Close{});
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-        auto const& x = reinterpret_cast<const xcb_configure_notify_event_t&>(*e);
-        // The main window's new size reaches its Host now, so that it repaints at it.
-        if (x.window == m_window && m_host != nullptr) {
-            dispatch(*e, *m_host);
-            return true;
-        }
-        if (x.window != box) {
-            d.later.push_back(std::move(e));
-            return true;
-        }
-        if (x.width == d.width && x.height == d.height)
-            return true;
-        d.width = x.width;
-        d.height = x.height;
-        return d.host.handle(Resized{d.width, d.height});
-    }
-    case XCB_DESTROY_NOTIFY: {
-        auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(*e);
-        if (x.window == box) {
-            // Not by us but by another program: there is nothing left to show, or to destroy.
-            d.window.forget();
-            return false;
-        }
-        d.later.push_back(std::move(e));
-        return true;
-    }
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
-        // The dialog's own structure events concern nobody else.
-        if (reinterpret_cast<const xcb_map_notify_event_t&>(*e).window != box)
-            d.later.push_back(std::move(e));
-        return true;
-    default: d.later.push_back(std::move(e)); return true;
+    default: return std::nullopt;
     }
 }
 

@@ -1,0 +1,31 @@
+// The modal dialog's policy: where each window's event goes while a dialog shows.
+#include "ui/forms/modal.h"
+
+#include <utility>
+
+namespace forms {
+
+bool Router::handle(Window from, const Event& event) {
+    if (m_dialog == nullptr) {
+        // A dialog's event that comes after it is gone concerns nobody.
+        return from != Window::Main || m_main == nullptr || m_main->handle(event);
+    }
+    if (from == Window::Dialog)
+        return m_dialog->handle(event);
+    std::visit(overloaded{
+                   [&](const Resized& e) {
+                       if (m_main != nullptr)
+                           m_main->handle(e);
+                   },
+                   [&](const Close& e) { m_held.emplace_back(e); },
+                   [](const auto& /*input*/) {},
+               },
+               event);
+    return true;
+}
+
+std::vector<Event> Router::take_held() {
+    return std::exchange(m_held, {});
+}
+
+}  // namespace forms

@@ -10,7 +10,8 @@
 namespace {
 
 using forms::Event;
-using forms::Window;
+using forms::Role;
+using forms::Routed;
 
 // What an event was, in a word, so that a sequence compares and prints as one string.
 std::string word(const Event& e) {
@@ -44,27 +45,22 @@ public:
     std::vector<Event> got;
 };
 
-struct Routed {
-    Window from;
-    Event event;
-};
-
 }  // namespace
 
 TEST(Router, WithoutADialogTheMainWindowsEventsAllReachItsHostInOrder) {
     Recorder main;
     forms::Router router(&main);
-    std::vector<Routed> const in = {{Window::Main, forms::MouseDown{1, 2}},
-                                    {Window::Main, forms::Resized{300, 200}},
-                                    {Window::Main, forms::MouseUp{1, 2}},
-                                    {Window::Main, forms::KeyDown{}},
+    std::vector<Routed> const in = {{Role::Main, forms::MouseDown{1, 2}},
+                                    {Role::Main, forms::Resized{300, 200}},
+                                    {Role::Main, forms::MouseUp{1, 2}},
+                                    {Role::Main, forms::KeyDown{}},
                                     // A dialog's late event, after it is gone, reaches nobody.
-                                    {Window::Dialog, forms::MouseUp{}}};
+                                    {Role::Dialog, forms::MouseUp{}}};
     for (Routed const& r : in)
         EXPECT_TRUE(router.handle(r.from, r.event));
     EXPECT_EQ(words(main.got), "down, size 300, up, key");
     // The close ends run's loop.
-    EXPECT_FALSE(router.handle(Window::Main, forms::Close{}));
+    EXPECT_FALSE(router.handle(Role::Main, forms::Close{}));
     EXPECT_EQ(words(router.take_held()), "");
 }
 
@@ -72,21 +68,21 @@ TEST(Router, WhileADialogShowsTheMainWindowGetsItsSizesAtOnceLosesItsInputAndIts
     Recorder main;
     Recorder dialog;
     forms::Router router(&main, &dialog);
-    std::vector<Routed> const in = {{Window::Main, forms::MouseDown{5, 5}},
-                                    {Window::Dialog, forms::MouseDown{7, 7}},
-                                    {Window::Main, forms::Resized{400, 300}},
-                                    {Window::Main, forms::Close{}},
-                                    {Window::Main, forms::MouseUp{5, 5}},
-                                    {Window::Main, forms::KeyDown{forms::Key::Return}},
-                                    {Window::Dialog, forms::KeyDown{forms::Key::Other}},
-                                    {Window::Main, forms::Resized{500, 300}},
-                                    {Window::Dialog, forms::MouseUp{7, 7}}};
+    std::vector<Routed> const in = {{Role::Main, forms::MouseDown{5, 5}},
+                                    {Role::Dialog, forms::MouseDown{7, 7}},
+                                    {Role::Main, forms::Resized{400, 300}},
+                                    {Role::Main, forms::Close{}},
+                                    {Role::Main, forms::MouseUp{5, 5}},
+                                    {Role::Main, forms::KeyDown{forms::Key::Return}},
+                                    {Role::Dialog, forms::KeyDown{forms::Key::Other}},
+                                    {Role::Main, forms::Resized{500, 300}},
+                                    {Role::Dialog, forms::MouseUp{7, 7}}};
     // The main window's close does not end the dialog's loop: only the dialog's Host does.
     for (Routed const& r : in)
         EXPECT_TRUE(router.handle(r.from, r.event));
     EXPECT_EQ(words(main.got), "size 400, size 500");
     EXPECT_EQ(words(dialog.got), "down, key, up");
-    EXPECT_FALSE(router.handle(Window::Dialog, forms::Close{}));
+    EXPECT_FALSE(router.handle(Role::Dialog, forms::Close{}));
     // What waits for run: the close alone, once; the dropped input is never replayed.
     EXPECT_EQ(words(router.take_held()), "close");
     EXPECT_EQ(words(router.take_held()), "");
@@ -95,9 +91,9 @@ TEST(Router, WhileADialogShowsTheMainWindowGetsItsSizesAtOnceLosesItsInputAndIts
 TEST(Router, ADialogOpenedOutsideRunDropsTheMainWindowsSizesAndStillHoldsItsClose) {
     Recorder dialog;
     forms::Router router(nullptr, &dialog);
-    EXPECT_TRUE(router.handle(Window::Main, forms::Resized{400, 300}));
-    EXPECT_TRUE(router.handle(Window::Main, forms::Close{}));
-    EXPECT_TRUE(router.handle(Window::Dialog, forms::MouseDown{}));
+    EXPECT_TRUE(router.handle(Role::Main, forms::Resized{400, 300}));
+    EXPECT_TRUE(router.handle(Role::Main, forms::Close{}));
+    EXPECT_TRUE(router.handle(Role::Dialog, forms::MouseDown{}));
     EXPECT_EQ(words(dialog.got), "down");
     EXPECT_EQ(words(router.take_held()), "close");
 }

@@ -5,12 +5,12 @@
 
 namespace forms {
 
-bool Router::handle(Window from, const Event& event) {
+bool Router::handle(Role from, const Event& event) {
     if (m_dialog == nullptr) {
         // A dialog's event that comes after it is gone concerns nobody.
-        return from != Window::Main || m_main == nullptr || m_main->handle(event);
+        return from != Role::Main || m_main == nullptr || m_main->handle(event);
     }
-    if (from == Window::Dialog)
+    if (from == Role::Dialog)
         return m_dialog->handle(event);
     std::visit(overloaded{
                    [&](const Resized& e) {

@@ -9,8 +9,14 @@
 
 namespace forms {
 
-// The window of the program's an event came from.
-enum class Window { Main, Dialog };
+// Which of the program's windows an event came from.
+enum class Role { Main, Dialog };
+
+// An event as a backend's one translation gives it: with the window it came from.
+struct Routed {
+    Role from;
+    Event event;
+};
 
 class Router {
 public:
@@ -23,7 +29,7 @@ public:
     // to `dialog`; of the main window's, a new size goes to `main` now, so that it repaints
     // at it, its input (buttons, keys) is dropped, never replayed, and its close is held for
     // run, to be handed on once the dialog is gone (take_held).
-    bool handle(Window from, const Event& event);
+    bool handle(Role from, const Event& event);
     // The main window's events held while the dialog showed, in the order they came.
     std::vector<Event> take_held();
 

@@ -98,16 +98,12 @@ private:
         int height = 0;
         std::vector<TRect> damage;
     };
-    struct Routed {
-        Window from;
-        Event event;
-    };
     // The one loop, run's and a dialog's: hands the events of the windows to `router` and
     // ends each burst for each window that has a Host in it.
     void loop(Router& router);
     void end_burst_of(Host& host, Shown& w);
     // The window of ours `id` is, and which it is; null where it is neither.
-    Shown* shown(xcb_window_t id, Window& which);
+    Shown* shown(xcb_window_t id, Role& which);
     // The one translation of the server's events into ours, with the window each came from;
     // none for what concerns no Host (an exposure, kept as damage; a ping, answered).
     std::optional<Routed> translate(const xcb_generic_event_t& e);
@@ -152,11 +148,11 @@ private:
     xcb_colormap_t m_colormap = 0;  // ours, for a DirectColor visual
     x11::Segments m_segments{m_x.get(), x11::Transport::None};
     Shown m_main;
-    Shown m_box;                           // the dialog's window while one shows
+    Shown m_box;                            // the dialog's window while one shows
     x11::DialogWindow* m_dialog = nullptr;  // ...and its keys
-    bool m_dialog_gone = false;            // ...destroyed by another program
-    bool m_shown = false;                  // the window was exposed once: start-up is over
-    std::vector<Event> m_held;             // the main window's, held while a dialog showed
+    bool m_dialog_gone = false;             // ...destroyed by another program
+    bool m_shown = false;                   // the window was exposed once: start-up is over
+    std::vector<Event> m_held;              // the main window's, held while a dialog showed
     Host* m_host = nullptr;
     x11::Painter m_painter{m_x, m_visual, m_segments};
 };
@@ -207,11 +203,11 @@ Size X11Backend::open_window(const WindowDesign& design) {
     int const left = scaled(design.left, m_scale);
     int const top = scaled(design.top, m_scale);
     m_main.id = x11::create_window(c, s,
-                                  {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id, m_colormap,
-                                   indexed ? s.white_pixel : m_visual.format.value(design.face),
-                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-                                   true});
+                                   {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id,
+                                    m_colormap, indexed ? s.white_pixel : m_visual.format.value(design.face),
+                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                                    true});
     x11::set_predefined_properties(c, m_main.id, design.caption, left, top, m_main.width, m_main.height, false);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
@@ -265,7 +261,7 @@ void X11Backend::loop(Router& router) {
         // What the main window said while a dialog showed (its close) comes first.
         if (router.dialog() == nullptr)
             for (Event const& e : std::exchange(m_held, {}))
-                if (!router.handle(Window::Main, e))
+                if (!router.handle(Role::Main, e))
                     return;
         if (router.main() != nullptr)
             end_burst_of(*router.main(), m_main);
@@ -291,21 +287,21 @@ void X11Backend::end_burst_of(Host& host, Shown& w) {
     w.damage.clear();
 }
 
-X11Backend::Shown* X11Backend::shown(xcb_window_t id, Window& which) {
-    which = id == m_box.id ? Window::Dialog : Window::Main;
+X11Backend::Shown* X11Backend::shown(xcb_window_t id, Role& which) {
+    which = id == m_box.id ? Role::Dialog : Role::Main;
     if (id == 0 || (id != m_main.id && id != m_box.id))
         return nullptr;
-    return which == Window::Dialog ? &m_box : &m_main;
+    return which == Role::Dialog ? &m_box : &m_main;
 }
 
-std::optional<X11Backend::Routed> X11Backend::translate(const xcb_generic_event_t& e) {
-    Window from = Window::Main;
+std::optional<Routed> X11Backend::translate(const xcb_generic_event_t& e) {
+    Role from = Role::Main;
     switch (e.response_type & 0x7F) {
     case 0: {
         auto const& error = reinterpret_cast<const xcb_generic_error_t&>(e);
         if (!dialog_gone(error))
             m_x.refused(error);
-        return Routed{Window::Dialog, Close{}};
+        return Routed{Role::Dialog, Close{}};
     }
     case XCB_EXPOSE: {
         auto const& x = reinterpret_cast<const xcb_expose_event_t&>(e);
@@ -346,7 +342,7 @@ std::optional<X11Backend::Routed> X11Backend::translate(const xcb_generic_event_
         auto const& x = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
         if (shown(x.window, from) == nullptr)
             return std::nullopt;
-        if (from == Window::Main)
+        if (from == Role::Main)
             throw FatalError(FatalError::Kind::WindowDestroyed, m_x.display(), "");
         // Not by us but by another program: there is nothing left to show, or to destroy.
         m_dialog_gone = true;

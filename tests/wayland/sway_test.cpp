@@ -1,10 +1,9 @@
-// tplot on sway headless at output scales 2 and 1.5: the window's size, its pixels in the
-// output's device pixels against the headless prediction for the device size it got, and a
-// move between outputs of different scales. sway 1.7 (Debian 12's) offers wp_viewporter but
-// not wp_fractional_scale_v1, so at 1.5 it tells clients the integer scale 2. (A buffer of 1.5
-// times the logical size through a viewport, as TPLOT_SCALE=1.5 gives, it blends on such an
-// output at 1.5 rather than showing it pixel for pixel, so no exact test is possible there.)
-// sway 1.10 (Debian 13's) offers the fractional scale, and tplot draws at 1.5 itself.
+// tplot on sway headless at output scales 2, 1.5 and 1.25: the window's size, its pixels in
+// the output's device pixels against the headless prediction for the device size it got, and
+// a move between outputs of different scales. sway 1.7 (Debian 12's) offers wp_viewporter and
+// zxdg_output_manager_v1 but not wp_fractional_scale_v1, so at 1.5 it tells clients the
+// integer scale 2, and tplot takes the true one from the output's logical size. sway 1.10
+// (Debian 13's) offers the fractional scale, which tplot draws at.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,6 +29,8 @@ void expect_designed_size(SwayTplot& app) {
     EXPECT_EQ(w->width, 862);
     EXPECT_EQ(w->height, 720);
 }
+
+constexpr const char* fractional_scale = "wp_fractional_scale_manager_v1";
 
 }  // namespace
 
@@ -71,21 +72,35 @@ TEST(Sway, WithTplotScale1AtScale2ItDrawsTodaysPicture) {
     EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
 }
 
-constexpr const char* fractional_scale = "wp_fractional_scale_manager_v1";
-
-TEST(Sway, AtScale15WithoutTheFractionalScaleItDrawsAScale2BufferWhichIsExactOnceTheOutputIsAt2) {
-    // sway tells the client the integer scale 2 and shrinks its buffer on screen; the
-    // click lands on the device pixel it hits at 1.5.
-    Sway sway({"1.5"}, output_width, output_height);
-    if (sway.offers(fractional_scale))
-        GTEST_SKIP() << "this sway offers the fractional scale: the next test is its case";
-    SwayTplot app(sway);
-    expect_designed_size(app);
-    EXPECT_EQ(app.capture().width, 1293);
-    app.click(1292, 1079);
-    ASSERT_TRUE(sway.command(std::string("output ") + Sway::first_output + " scale 2"));
-    Image const expected = predicted({{1724, 1440}, click_step});
-    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+TEST(Sway, AtAFractionalScaleWithoutTheFractionalProtocolItDrawsAtTheOutputsTrueScaleOnePixelForEachOfTheOutputs) {
+    // sway tells the client the integer scale 2 and would shrink a buffer drawn at 2,
+    // dropping every fourth row and column at 1.5; the output's logical size against its
+    // mode gives the true scale, and a buffer at it through the viewport lands 1:1. Each
+    // output's logical size is whole (at 2000 device pixels high and 1.5, sway would lay out
+    // 1333 logical rows and stretch the picture by a quarter pixel over its height).
+    struct Case {
+        const char* scale;
+        int mode_width, mode_height;
+        int width, height;  // the designed window's device size there
+    };
+    for (Case const c : {Case{"1.5", 2400, 1800, 1293, 1080}, Case{"1.25", 2400, 2000, 1078, 900}}) {
+        SCOPED_TRACE(c.scale);
+        Sway sway({c.scale}, c.mode_width, c.mode_height);
+        if (sway.offers(fractional_scale))
+            GTEST_SKIP() << "this sway offers the fractional scale: the next test is its case";
+        SwayTplot app(sway);
+        expect_designed_size(app);
+        Image const face = app.capture();
+        EXPECT_EQ(face.width, c.width);
+        EXPECT_EQ(face.height, c.height);
+        EXPECT_EQ(colours(face), std::set<Rgb>{btnface});
+        // Near the far corner: at 1.25 the last device column and row lie half outside the
+        // window's 862 x 720 logical pixels, so the compositor may give their clicks to no one.
+        app.click(c.width - 2, c.height - 2);
+        Image const expected = predicted({{c.width, c.height}, click_step});
+        EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+        EXPECT_EQ(app.output(), "");
+    }
 }
 
 TEST(Sway, AtScale15WithTheFractionalScaleItDrawsABufferOf15TimesItsSizeShownAtItsLogicalSize) {

@@ -3,11 +3,13 @@
 #include "ui/wayland/surface_scale.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace forms::wayland {
 
@@ -15,29 +17,101 @@ struct SurfaceScale::Output {
     SurfaceScale* owner = nullptr;
     std::uint32_t name = 0;
     wl_output* output = nullptr;
-    int scale = 1;
-    bool entered = false;  // the surface is on it
+    zxdg_output_v1* xdg = nullptr;  // its logical size, where the compositor says it
+    OutputState state;              // as of its last done
+    OutputState pending;            // as its events say since
+    bool entered = false;           // the surface is on it
 };
 
 namespace {
 
+// The largest output side we believe, in device or logical pixels: 16K screens are 15360 wide.
+constexpr std::int32_t max_output_side = 1 << 16;
+
+// A side the compositor said, or 0 (not known) where it is not one a screen can have.
+int side(std::int32_t v) {
+    return v > 0 && v <= max_output_side ? v : 0;
+}
+
+SurfaceScale::Output& output_of(void* data) {
+    return *static_cast<SurfaceScale::Output*>(data);
+}
+
+// a < b as fractions; both denominators are positive and the terms small.
+bool below(Scale a, Scale b) {
+    return a.numerator * b.denominator < b.numerator * a.denominator;
+}
+
+}  // namespace
+
 // Each table is filled by name from a zeroed one: a member a later libwayland adds stays null,
 // which is safe because it belongs to a version we do not bind, so its event never comes.
-const wl_output_listener output_listener = [] {
+const wl_output_listener SurfaceScale::s_output = [] {
     wl_output_listener l{};  // version 2
-    l.geometry = [](void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
+    l.geometry = [](void* data, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*w*/,
                     std::int32_t /*h*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
-                    std::int32_t /*transform*/) {};
-    l.mode = [](void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/, std::int32_t /*w*/, std::int32_t /*h*/,
-                std::int32_t /*refresh*/) {};
-    l.done = [](void* /*data*/, wl_output* /*output*/) {};
+                    std::int32_t transform) {
+        // 90 and 270, flipped or not, are the odd transforms.
+        output_of(data).pending.quarter_turn = transform >= 0 && transform <= 7 && transform % 2 == 1;
+    };
+    l.mode = [](void* data, wl_output* /*output*/, std::uint32_t flags, std::int32_t w, std::int32_t h,
+                std::int32_t /*refresh*/) {
+        if ((flags & WL_OUTPUT_MODE_CURRENT) == 0)
+            return;
+        output_of(data).pending.mode_width = side(w);
+        output_of(data).pending.mode_height = side(h);
+    };
+    l.done = [](void* data, wl_output* /*output*/) {
+        Output& o = output_of(data);
+        o.state = o.pending;
+        o.owner->update();
+    };
     l.scale = [](void* data, wl_output* /*output*/, std::int32_t factor) {
-        static_cast<SurfaceScale::Output*>(data)->scale = std::max(factor, 1);
+        output_of(data).pending.scale = std::clamp(factor, 1, 8);
     };
     return l;
 }();
 
-}  // namespace
+const zxdg_output_v1_listener SurfaceScale::s_xdg_output = [] {
+    zxdg_output_v1_listener l{};  // version 3
+    l.logical_position = [](void* /*data*/, zxdg_output_v1* /*xdg*/, std::int32_t /*x*/, std::int32_t /*y*/) {};
+    l.logical_size = [](void* data, zxdg_output_v1* /*xdg*/, std::int32_t w, std::int32_t h) {
+        output_of(data).pending.logical_width = side(w);
+        output_of(data).pending.logical_height = side(h);
+    };
+    // Versions 1 and 2 end a burst here; version 3 with wl_output.done.
+    l.done = [](void* data, zxdg_output_v1* /*xdg*/) {
+        Output& o = output_of(data);
+        o.state = o.pending;
+        o.owner->update();
+    };
+    l.name = [](void* /*data*/, zxdg_output_v1* /*xdg*/, const char* /*name*/) {};
+    l.description = [](void* /*data*/, zxdg_output_v1* /*xdg*/, const char* /*description*/) {};
+    return l;
+}();
+
+Scale output_scale(const OutputState& output, bool fractional) {
+    Scale const whole{output.scale, 1};
+    int const mode_width = output.quarter_turn ? output.mode_height : output.mode_width;
+    int const mode_height = output.quarter_turn ? output.mode_width : output.mode_height;
+    if (!fractional || mode_width == 0 || mode_height == 0 || output.logical_width == 0 || output.logical_height == 0)
+        return whole;
+    // The compositor rounds the logical size to whole pixels: the scale is read from the
+    // longer side, where that rounding weighs least, and the other must agree with it.
+    bool const wide = output.logical_width >= output.logical_height;
+    std::int64_t const mode = wide ? mode_width : mode_height;
+    std::int64_t const logical = wide ? output.logical_width : output.logical_height;
+    // 120 * mode / logical, to the nearest.
+    std::int64_t const n = (mode * 240 + logical) / (logical * 2);
+    Scale const s{n, 120};
+    auto const agrees = [&](int logical_side, int mode_side) {
+        return std::abs(scaled(logical_side, s) - mode_side) <= 1;
+    };
+    if (!s.valid() || n % 120 == 0 || (n + 119) / 120 != output.scale || !agrees(output.logical_width, mode_width) ||
+        !agrees(output.logical_height, mode_height))
+        return whole;
+    return s;
+}
 
 SurfaceScale::SurfaceScale(std::optional<Scale> forced) : m_forced(forced) {}
 
@@ -50,18 +124,33 @@ SurfaceScale::~SurfaceScale() {
         wp_fractional_scale_manager_v1_destroy(m_fractional_manager);
     if (m_viewporter != nullptr)
         wp_viewporter_destroy(m_viewporter);
-    for (auto const& o : m_outputs)
+    for (auto const& o : m_outputs) {
+        if (o->xdg != nullptr)
+            zxdg_output_v1_destroy(o->xdg);
         wl_output_destroy(o->output);
+    }
+    if (m_output_manager != nullptr)
+        zxdg_output_manager_v1_destroy(m_output_manager);
 }
 
 bool SurfaceScale::bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t version) {
     if (interface == wl_output_interface.name) {
         // Version 2 brings the scale; the output's other news is not ours.
-        auto o = std::make_unique<Output>(Output{this, name, nullptr, 1, false});
+        auto o = std::make_unique<Output>();
+        o->owner = this;
+        o->name = name;
         o->output =
             static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
-        wl_output_add_listener(o->output, &output_listener, o.get());
+        wl_output_add_listener(o->output, &s_output, o.get());
+        describe(*o);
         m_outputs.push_back(std::move(o));
+        return true;
+    }
+    if (interface == zxdg_output_manager_v1_interface.name) {
+        m_output_manager = static_cast<zxdg_output_manager_v1*>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
+        for (auto const& o : m_outputs)
+            describe(*o);
         return true;
     }
     if (interface == wp_viewporter_interface.name) {
@@ -81,6 +170,8 @@ void SurfaceScale::forget(std::uint32_t name) {
                                    [&](const std::unique_ptr<Output>& o) { return o->name == name; });
     if (gone == m_outputs.end())
         return;
+    if ((*gone)->xdg != nullptr)
+        zxdg_output_v1_destroy((*gone)->xdg);
     wl_output_destroy((*gone)->output);
     m_outputs.erase(gone);
     update();
@@ -116,6 +207,13 @@ void SurfaceScale::follow(wl_surface* surface) {
     m_scale = wanted();
 }
 
+void SurfaceScale::describe(Output& output) {
+    if (m_output_manager == nullptr || output.xdg != nullptr)
+        return;
+    output.xdg = zxdg_output_manager_v1_get_xdg_output(m_output_manager, output.output);
+    zxdg_output_v1_add_listener(output.xdg, &s_xdg_output, &output);
+}
+
 void SurfaceScale::on(wl_output* output, bool entered) {
     for (auto const& o : m_outputs)
         if (o->output == output)
@@ -133,11 +231,15 @@ Scale SurfaceScale::wanted() const {
         // The outputs the surface is on, or all of them while it is on none.
         bool const on_any = std::any_of(m_outputs.begin(), m_outputs.end(),
                                         [](const std::unique_ptr<Output>& o) { return o->entered; });
-        int k = 1;
+        // Only a viewport shows a buffer at a fractional scale; the compositor's own
+        // fractional scale, where it offers one, is the preferred one above.
+        bool const fractional = m_viewporter != nullptr && m_fractional_manager == nullptr;
+        std::optional<Scale> largest;
         for (auto const& o : m_outputs)
             if (o->entered || !on_any)
-                k = std::max(k, o->scale);
-        s = Scale{std::min(k, 8), 1};
+                if (Scale const os = output_scale(o->state, fractional); !largest || below(*largest, os))
+                    largest = os;
+        s = largest.value_or(Scale{});
     }
     // Without a viewport a buffer can only say a whole scale: the nearest, as sizes round.
     if (s.numerator % s.denominator != 0 && m_viewporter == nullptr)

@@ -1,7 +1,8 @@
 // The scale of the window's surface on Wayland, and how each buffer tells the compositor so:
 // the compositor's preferred fractional scale with a viewport where it offers both
-// (wp_fractional_scale_v1, wp_viewporter), else the integer scale of the outputs the surface
-// is on (wl_surface.enter, wl_output.scale) through the buffer scale.
+// (wp_fractional_scale_v1, wp_viewporter), else the scale of the outputs the surface is on
+// (wl_surface.enter): their logical size against their mode (zxdg_output_v1) where that is
+// fractional and a viewport can show it, else their integer wl_output.scale.
 #pragma once
 
 #include <wayland-client.h>
@@ -19,8 +20,30 @@ struct wp_viewporter;
 struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1_listener;
 
 namespace forms::wayland {
+
+// What an output says of itself, each value bounded as it arrived.
+struct OutputState {
+    int scale = 1;  // wl_output.scale, 1 to 8
+    // The current mode in device pixels, and the logical size (zxdg_output_v1) the compositor
+    // lays it out at, turned as the output is; 0 while not said.
+    int mode_width = 0;
+    int mode_height = 0;
+    bool quarter_turn = false;  // transformed by 90 or 270 degrees: the logical width is the mode's height
+    int logical_width = 0;
+    int logical_height = 0;
+};
+
+// The scale of `output`. With `fractional` (a viewport can show a buffer at any scale, and
+// the compositor says no fractional scale of its own), its logical size against its mode
+// where both sizes give one scale, to the nearest 120th, between two whole numbers and
+// rounded up by the compositor to its integer scale: sway 1.7 and mutter 43 at 150 % say 2
+// and shrink a client's buffers, but lay the output out at its mode over 1.5. Else, and for
+// every size that disagrees or lies outside 0.5 to 8, the integer scale.
+[[nodiscard]] Scale output_scale(const OutputState& output, bool fractional);
 
 class SurfaceScale {
 public:
@@ -31,12 +54,13 @@ public:
     SurfaceScale& operator=(const SurfaceScale&) = delete;
 
     // A global the registry announces; true when it is one of ours (an output, the viewporter,
-    // the fractional-scale manager) and was bound. `forget` is its removal.
+    // the fractional-scale manager, the xdg-output manager) and was bound. `forget` is its removal.
     bool bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t version);
     void forget(std::uint32_t name);
 
     // Follows `surface` from now on. Before it is on any output, the scale is the largest of
-    // all outputs': the window opens sharp wherever the compositor puts it.
+    // all outputs': the window opens sharp wherever the compositor puts it. Each output's
+    // changes count as they come, each burst once its wl_output.done says it is whole.
     void follow(wl_surface* surface);
     // Called whenever scale() changes after `follow`.
     std::function<void()> changed;
@@ -62,12 +86,19 @@ private:
     [[nodiscard]] Scale wanted() const;
     // The surface entered `output`, or left it.
     void on(wl_output* output, bool entered);
+    // Asks `output` for its logical size, once both it and the manager are bound.
+    void describe(Output& output);
     void update();
+
+    // The outputs' news, each burst taken whole at its done.
+    static const wl_output_listener s_output;
+    static const ::zxdg_output_v1_listener s_xdg_output;
 
     std::optional<Scale> m_forced;
     std::vector<std::unique_ptr<Output>> m_outputs;
     wp_viewporter* m_viewporter = nullptr;
     wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
+    zxdg_output_manager_v1* m_output_manager = nullptr;
     wl_surface* m_surface = nullptr;
     wp_viewport* m_viewport = nullptr;
     wp_fractional_scale_v1* m_fractional = nullptr;

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -53,6 +56,88 @@ bool any_starts_with(const std::set<std::string>& names, const std::vector<std::
             if (n.starts_with(p))
                 return true;
     return false;
+}
+
+// Each surface's requests in a client's protocol log, and whether its last new buffer was
+// committed with damage over the whole of it: where not, a compositor that repaints only what
+// is damaged may go on showing part of what the surface showed before.
+class Damage {
+public:
+    // One request: `what` of wl_surface `id` ("attach", "commit"...), its numbers in order;
+    // `nil` where it names no object.
+    void surface(int id, const std::string& what, const std::vector<int>& n, bool nil) {
+        auto const at = [&](std::size_t i) { return i < n.size() ? n[i] : 0; };
+        Pending& p = m_pending[id];
+        if (what == "attach") {
+            p.buffer = nil ? 0 : at(0);
+            p.attached = !nil;
+        } else if (what == "set_buffer_scale") {
+            p.next_scale = std::max(at(0), 1);
+        } else if (what == "damage_buffer" || what == "damage") {
+            // damage is in the surface's pixels, damage_buffer in the buffer's.
+            int const k = what == "damage" ? 0 : 1;
+            p.extent[k] = {std::max(p.extent[k].first, at(0) + at(2)), std::max(p.extent[k].second, at(1) + at(3))};
+        } else if (what == "commit") {
+            commit(id, p);
+        }
+    }
+    // wl_shm_pool.create_buffer(new id wl_buffer@B, offset, width, height, stride, format).
+    void buffer(const std::vector<int>& n) {
+        if (n.size() >= 4)
+            m_buffers[n[0]] = {n[2], n[3]};
+    }
+    [[nodiscard]] std::vector<std::string> partly_damaged() const {
+        std::vector<std::string> partly;
+        for (auto const& [id, covered] : m_whole)
+            if (!covered)
+                partly.push_back("wl_surface " + std::to_string(id));
+        return partly;
+    }
+
+private:
+    struct Pending {
+        bool attached = false;
+        int buffer = 0;
+        int next_scale = 1;
+        std::array<std::pair<int, int>, 2> extent{};  // the damage's right and bottom: the surface's, the buffer's
+    };
+    void commit(int id, Pending& p) {
+        int const scale = p.next_scale;
+        if (p.attached) {
+            auto const [w, h] = m_buffers[p.buffer];
+            m_whole[id] = std::max(p.extent[0].first * scale, p.extent[1].first) >= w &&
+                          std::max(p.extent[0].second * scale, p.extent[1].second) >= h;
+        }
+        p = Pending{};
+        p.next_scale = scale;
+    }
+    std::map<int, std::pair<int, int>> m_buffers;  // their sizes
+    std::map<int, Pending> m_pending;
+    std::map<int, bool> m_whole;
+};
+
+// The surfaces of the client whose protocol log (WAYLAND_DEBUG=1) this is that Damage finds
+// partly damaged, by id.
+std::vector<std::string> partly_damaged(const std::string& log) {
+    // libwayland 1.21 writes wl_surface@25, 1.23 wl_surface#25.
+    std::regex const request(R"(-> (wl_surface|wl_shm_pool)[@#](\d+)\.(\w+)\(([^)]*)\))");
+    std::regex const number(R"(-?\d+)");
+    Damage damage;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, request))
+            continue;
+        std::string const args = m[4];
+        std::vector<int> n;
+        for (auto i = std::sregex_iterator(args.begin(), args.end(), number); i != std::sregex_iterator(); ++i)
+            n.push_back(static_cast<int>(std::clamp(std::stol(i->str()), -(1L << 30), 1L << 30)));
+        if (m[1] == "wl_shm_pool" && m[3] == "create_buffer")
+            damage.buffer(n);
+        else if (m[1] == "wl_surface")
+            damage.surface(std::stoi(m[2]), m[3], n, args.starts_with("nil"));
+    }
+    return damage.partly_damaged();
 }
 
 // Both ways a compositor decorates: its own title bar (no libdecor loaded), or libdecor's.
@@ -595,6 +680,32 @@ TEST_P(WestonAtScale2, WithTplotScale1ItDrawsAtScale1WhichWestonMagnifies) {
     EXPECT_GT(colours(drawn).size(), 4u);
     EXPECT_NE(drawn, predicted({{1724, 1440}, click_step}));
     EXPECT_EQ(app.output(), "");
+}
+
+// libdecor damages each surface of its frame after committing the buffer it drew, so that
+// damage waits for the surface's next commit. Drawn anew at scale 2 once its surfaces are on
+// the output, its title bar would come with only the damage of its scale-1 buffer, the
+// left half: the window has libdecor draw its frame once more, and every buffer's damage
+// reaches the compositor. The window is not moved, since a move repaints all it covers.
+TEST(Wayland, AtScale2LibdecorsFrameIsShownWholeAndTheClientAreaInOneColourBeforeTheFirstClick) {
+    XServer x;
+    Weston weston(x, false, 2);
+    std::vector<std::string> env = weston.client_environment();
+    env.emplace_back("WAYLAND_DEBUG=1");
+    Tplot app(env, "");
+    pid_t const pid = app.process().pid();
+    ASSERT_TRUE(wait_until([&] { return weston.decoration_scale(pid) == 2; })) << app.output();
+    std::vector<std::string> partly;
+    EXPECT_TRUE(wait_until([&] { return (partly = partly_damaged(app.output())).empty(); }))
+        << "new buffers not wholly damaged: " << ::testing::PrintToString(partly);
+    Weston::View view;
+    for (auto const& v : weston.toplevels())
+        if (v.pid == pid)
+            view = v;
+    ASSERT_EQ(view.width, 862);
+    Image const content = weston.capture(view.x * 2, view.y * 2, view.width * 2, view.height * 2);
+    EXPECT_EQ(colours(content), std::set<Rgb>{btnface});
+    EXPECT_EQ(weston.decoration_scale(pid), 2);
 }
 
 // On an output of scale 2 the box is drawn at 2, in device pixels, as sharp as the plot.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace forms::wayland {
 
@@ -29,9 +30,14 @@ struct Decor::Library {
     decltype(&libdecor_frame_set_min_content_size) set_min_content_size = nullptr;
     decltype(&libdecor_frame_map) map = nullptr;
     decltype(&libdecor_frame_commit) commit = nullptr;
+    decltype(&libdecor_frame_set_capabilities) set_capabilities = nullptr;
+    decltype(&libdecor_frame_unset_capabilities) unset_capabilities = nullptr;
+    decltype(&libdecor_frame_has_capability) has_capability = nullptr;
     decltype(&libdecor_state_new) state_new = nullptr;
     decltype(&libdecor_state_free) state_free = nullptr;
     decltype(&libdecor_configuration_get_content_size) content_size = nullptr;
+    // The frames whose surfaces libdecor drew anew by itself since the last redraw_due.
+    std::vector<Frame*> drawn;
 
     ~Library() {
         if (context != nullptr && unref != nullptr)
@@ -54,16 +60,47 @@ class Decor::Frame {
 public:
     Frame(Library& lib, Callbacks callbacks) : m_lib(lib), m_callbacks(std::move(callbacks)) {}
     ~Frame() {
+        std::erase(m_lib.drawn, this);
         if (m_frame != nullptr)
             m_lib.frame_unref(m_frame);
     }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
+    // Commits the frame at `width` x `height`, answering `configuration`.
+    void commit(int width, int height, libdecor_configuration* configuration) {
+        m_width = width;
+        m_height = height;
+        m_ours = true;
+        libdecor_state* const state = m_lib.state_new(width, height);
+        m_lib.commit(m_frame, state, configuration);
+        m_lib.state_free(state);
+        m_ours = false;
+    }
+
+    // Has libdecor draw every surface of the frame anew, twice. A commit of an unchanged
+    // state draws nothing; a change of the capabilities draws all, and the fullscreen one
+    // shows nowhere in the frame, so it is turned and turned back.
+    void redraw() {
+        m_ours = true;
+        auto const fullscreen = LIBDECOR_ACTION_FULLSCREEN;
+        if (m_lib.has_capability(m_frame, fullscreen)) {
+            m_lib.unset_capabilities(m_frame, fullscreen);
+            m_lib.set_capabilities(m_frame, fullscreen);
+        } else {
+            m_lib.set_capabilities(m_frame, fullscreen);
+            m_lib.unset_capabilities(m_frame, fullscreen);
+        }
+        m_ours = false;
+    }
+
     Library& m_lib;
     Callbacks m_callbacks;
     libdecor_frame_interface m_interface{};
     libdecor_frame* m_frame = nullptr;
+    int m_width = 0;  // the content size last committed
+    int m_height = 0;
+    bool m_ours = false;  // inside a commit of ours, whose drawing needs no second one
 };
 
 namespace {
@@ -110,7 +147,10 @@ Result<std::unique_ptr<Decor>> Decor::load(wl_display* display) {
           l.find(l.set_parent, "libdecor_frame_set_parent") &&
           l.find(l.set_min_content_size, "libdecor_frame_set_min_content_size") &&
           l.find(l.map, "libdecor_frame_map") && l.find(l.commit, "libdecor_frame_commit") &&
-          l.find(l.state_new, "libdecor_state_new") && l.find(l.state_free, "libdecor_state_free") &&
+          l.find(l.set_capabilities, "libdecor_frame_set_capabilities") &&
+          l.find(l.unset_capabilities, "libdecor_frame_unset_capabilities") &&
+          l.find(l.has_capability, "libdecor_frame_has_capability") && l.find(l.state_new, "libdecor_state_new") &&
+          l.find(l.state_free, "libdecor_state_free") &&
           l.find(l.content_size, "libdecor_configuration_get_content_size"))) {
         return failed("libdecor-0.so.0 lacks a function this program uses");
     }
@@ -153,12 +193,18 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
         if (!me.m_lib.content_size(configuration, frame, &w, &h))
             w = h = 0;
         auto const [width, height] = me.m_callbacks.configure(w, h);
-        libdecor_state* const state = me.m_lib.state_new(width, height);
-        me.m_lib.commit(frame, state, configuration);
-        me.m_lib.state_free(state);
+        me.commit(width, height, configuration);
     };
     f->m_interface.close = [](libdecor_frame* frame, void* data) { frame_of(frame, data).m_callbacks.close(); };
-    f->m_interface.commit = [](libdecor_frame* frame, void* data) { frame_of(frame, data).m_callbacks.commit(); };
+    f->m_interface.commit = [](libdecor_frame* frame, void* data) {
+        Frame& me = frame_of(frame, data);
+        // Drawn by libdecor itself: at a new scale once its surfaces are on an output, or
+        // for the pointer over its buttons.
+        if (!me.m_ours && me.m_width > 0 &&
+            std::find(me.m_lib.drawn.begin(), me.m_lib.drawn.end(), &me) == me.m_lib.drawn.end())
+            me.m_lib.drawn.push_back(&me);
+        me.m_callbacks.commit();
+    };
     f->m_interface.dismiss_popup = [](libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {};
     f->m_frame = l.decorate(l.context, surface, &f->m_interface, f.get());
     if (f->m_frame == nullptr) {
@@ -173,6 +219,12 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
     l.set_min_content_size(f->m_frame, 1, 1);
     l.map(f->m_frame);
     return f;
+}
+
+void Decor::redraw_due() {
+    // A commit here, outside libdecor's own dispatch, which calls back into ours.
+    for (Frame* f : std::exchange(m_lib->drawn, {}))
+        f->redraw();
 }
 
 std::optional<std::string> Decor::take_error() {

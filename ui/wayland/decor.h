@@ -42,6 +42,13 @@ public:
     // that belongs to that one (a dialog). Null where libdecor cannot (take_error says why).
     FramePtr decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
                       const Frame* parent = nullptr);
+    // Has libdecor draw anew, whole, each frame it drew by itself since the last call.
+    // libdecor 0.1 damages each surface of a frame after committing its new buffer, so that
+    // buffer comes with the damage of the one before: drawn at scale 2 once its surfaces are
+    // on the output, the title bar's new buffer would carry only its scale-1 damage, the
+    // top-left quarter, and a compositor may keep the rest as it was. Drawn again, each
+    // surface commits the damage of the whole.
+    void redraw_due();
     // What libdecor reported as broken since the last call; none where it reported nothing.
     std::optional<std::string> take_error();
 

@@ -40,9 +40,11 @@ public:
     explicit WaylandBackend(std::optional<Scale> forced) {
         m_scale.emplace(forced);
         m_wl.dispatched = [this] {
-            if (m_decor != nullptr)
-                if (auto const e = m_decor->take_error())
-                    throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "libdecor: " + *e);
+            if (m_decor == nullptr)
+                return;
+            m_decor->redraw_due();
+            if (auto const e = m_decor->take_error())
+                throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "libdecor: " + *e);
         };
         // A constructor that throws runs no destructor: what was made so far goes here.
         try {

@@ -40,12 +40,12 @@ std::vector<std::string> lines_of(std::string_view text, forms::Scale scale = {}
 
 }  // namespace
 
-TEST(EmbeddedFonts, ThreeCellSizesEachWithLatinTextAndTheReplacementCharacter) {
-    ASSERT_EQ(gfx::embedded_font_count, 3);
+TEST(EmbeddedFonts, FourCellSizesEachWithLatinTextAndTheReplacementCharacter) {
+    ASSERT_EQ(gfx::embedded_font_count, 4);
     struct Size {
         int width, height;
     };
-    Size const sizes[] = {{6, 13}, {9, 18}, {10, 20}};
+    Size const sizes[] = {{5, 7}, {6, 13}, {9, 18}, {10, 20}};
     for (int i = 0; i < gfx::embedded_font_count; ++i) {
         gfx::BitmapFont const& f = gfx::embedded_fonts_by_height[i];
         EXPECT_EQ(f.width, sizes[i].width);
@@ -77,14 +77,51 @@ TEST(EmbeddedFonts, PickedByTheTallestCellThatFits) {
     struct Case {
         int pixels, height;
     };
-    Case const cases[] = {{13, 13}, {17, 13}, {18, 18}, {19, 18}, {20, 20}, {26, 20}, {100, 20}, {1, 13}, {-5, 13}};
+    Case const cases[] = {{13, 13},  {17, 13}, {18, 18}, {19, 18}, {20, 20}, {26, 20},
+                          {100, 20}, {7, 7},   {12, 7},  {1, 7},   {-5, 7}};
     for (auto c : cases)
         EXPECT_EQ(gfx::embedded_font(c.pixels).height, c.height) << c.pixels;
 }
 
+// The box's text at every scale the program takes: the font and whole zoom nearest 13 pixels
+// times the scale, exact wherever 13 times the scale is a multiple of a font's height.
+TEST(EmbeddedFonts, TheNearestFontAndWholeZoomToAHeight) {
+    struct Case {
+        std::int64_t numerator, denominator;  // the height wanted, in pixels
+        int face_height, zoom;
+    };
+    Case const cases[] = {
+        {13, 2, 7, 1},          // 0.5: the smallest font, 0.5 off, where 13 would be 6.5 off
+        {39, 4, 7, 1},          // 0.75: 9.75, nearer 7 than 13; the smallest is never zoomed
+        {13, 1, 13, 1},         // 1
+        {65, 4, 18, 1},         // 1.25: 16.25
+        {39, 2, 20, 1},         // 1.5: 19.5, half a pixel under 20
+        {13 * 144, 96, 20, 1},  // 144 DPI, as Xft.dpi says it
+        {91, 4, 20, 1},         // 1.75: 22.75, nearer 20 than 26
+        {26, 1, 13, 2},         // 2: exact
+        {65, 2, 18, 2},         // 2.5: 32.5, nearer 36 than 26 or 39
+        {39, 1, 13, 3},         // 3: exact
+        {52, 1, 13, 4},         // 4
+        {104, 1, 13, 8},        // 8: exact, 104 where 10x20 alone would be 20
+        {19, 1, 18, 1},         // a tie between 18 and 20: the lower
+        {0, 1, 7, 1},           // nothing wanted: the smallest there is
+        {-50, 1, 7, 1},
+        {1'000'000, 1, 20, gfx::max_zoom},  // past every zoom: the largest
+        {INT64_MAX, 1, 20, gfx::max_zoom},  // no overflow on the way
+        {13, 0, 13, 1},                     // a zero denominator counts as 1
+    };
+    for (auto const& c : cases) {
+        gfx::ZoomedFont const f = gfx::nearest_embedded_font(c.numerator, c.denominator);
+        EXPECT_EQ(f.face->height, c.face_height) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(f.zoom, c.zoom) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(f.height(), c.face_height * c.zoom);
+    }
+}
+
 TEST(MessageLayout, AShortTextAtScaleOneHasTheDesignedSizes) {
     forms::MessageLayout const l = forms::lay_out_message("Out of memory.", {});
-    EXPECT_EQ(l.font, &gfx::embedded_font(13));
+    EXPECT_EQ(l.font.face, &gfx::embedded_font(13));
+    EXPECT_EQ(l.font.zoom, 1);
     EXPECT_EQ(l.lines, std::vector<std::string>{"Out of memory."});
     EXPECT_EQ(l.width, 240);  // the least width: 14 characters need less
     // Margin, one line, margin, the button, margin.
@@ -105,10 +142,13 @@ TEST(MessageLayout, ScalesEveryLengthAndPicksTheFontForTheScale) {
     };
     Case const cases[] = {
         {{1, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
-        {{3, 2}, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},  // 1.5 rounds to 2
-        {{2, 1}, 20, 480, 32 + 20 + 32 + 52 + 32, {160, 84, 320, 136}, 2},
-        {{5, 4}, 13, 300, 20 + 13 + 20 + 33 + 20, {100, 53, 200, 86}, 1},
-        {{144, 96}, 18, 360, 24 + 18 + 24 + 39 + 24, {120, 66, 240, 105}, 2},
+        {{3, 2}, 20, 360, 24 + 20 + 24 + 39 + 24, {120, 68, 240, 107}, 2},  // 1.5 rounds to 2
+        {{2, 1}, 26, 480, 32 + 26 + 32 + 52 + 32, {160, 90, 320, 142}, 2},
+        {{5, 4}, 18, 300, 20 + 18 + 20 + 33 + 20, {100, 58, 200, 91}, 1},
+        {{144, 96}, 20, 360, 24 + 20 + 24 + 39 + 24, {120, 68, 240, 107}, 2},
+        {{1, 2}, 7, 120, 8 + 7 + 8 + 13 + 8, {40, 23, 80, 36}, 1},
+        {{3, 1}, 39, 720, 48 + 39 + 48 + 78 + 48, {240, 135, 480, 213}, 3},
+        {{8, 1}, 104, 1920, 128 + 104 + 128 + 208 + 128, {640, 360, 1280, 568}, 8},
         // Not a scale the program takes: as at 1.
         {{0, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
         {{-2, 1}, 13, 240, 87, {80, 45, 160, 71}, 1},
@@ -118,7 +158,7 @@ TEST(MessageLayout, ScalesEveryLengthAndPicksTheFontForTheScale) {
     for (auto const& c : cases) {
         forms::MessageLayout const l = forms::lay_out_message("x", c.scale);
         std::string const at = std::to_string(c.scale.numerator) + "/" + std::to_string(c.scale.denominator);
-        EXPECT_EQ(l.font->height, c.font_height) << at;
+        EXPECT_EQ(l.font.height(), c.font_height) << at;
         EXPECT_EQ(l.width, c.width) << at;
         EXPECT_EQ(l.height, c.height) << at;
         EXPECT_EQ(l.button, c.button) << at;
@@ -171,7 +211,7 @@ TEST(MessageLayout, ATextOfManyLinesIsCutAfterTwentyWithAnEllipsis) {
     for (int i = 0; i < 50; ++i)
         text += "line " + std::to_string(i) + "\n";
     std::vector<std::string> const lines = lines_of(text);
-    ASSERT_EQ(lines.size(), forms::MessageLayout::max_lines);
+    ASSERT_EQ(lines.size(), forms::MessageLayout::most_lines);
     EXPECT_EQ(lines.front(), "line 0");
     EXPECT_EQ(lines[18], "line 18");
     EXPECT_EQ(lines.back(), "\u2026");
@@ -196,14 +236,55 @@ TEST(MessageLayout, EverythingLiesInsideTheBoxAndTheTextClearsTheButton) {
             for (auto const& line : l.lines)
                 longest = std::max(longest, gfx::code_points(line));
             EXPECT_LE(longest, l.columns);
-            int const text_bottom = l.text_top + static_cast<int>(l.lines.size()) * l.font->height;
-            EXPECT_LE(l.text_left + longest * l.font->width, l.width - l.text_left) << scale.value() << " " << text;
+            int const text_bottom = l.text_top + static_cast<int>(l.lines.size()) * l.font.height();
+            EXPECT_LE(l.text_left + longest * l.font.width(), l.width - l.text_left) << scale.value() << " " << text;
             EXPECT_LT(text_bottom, l.button.Top) << scale.value() << " " << text;
             EXPECT_EQ(l.button.intersect(box), l.button) << scale.value() << " " << text;
             // Centred: as far from the left edge as from the right, within a pixel.
             EXPECT_LE(std::abs(l.button.Left - (l.width - l.button.Right)), 1) << scale.value() << " " << text;
         }
     }
+}
+
+// The box fits the room it is given (the work area less its frame): the lines get shorter and
+// fewer, the text keeps its size, and a room the design fits changes nothing.
+TEST(MessageLayout, FitsTheRoomItIsGivenWithTheTextAtItsSize) {
+    std::string many_lines;
+    for (int i = 0; i < 50; ++i)
+        many_lines += "line " + std::to_string(i) + "\n";
+    std::string const texts[] = {"x", std::string(300, 'y'), many_lines, std::string(90, 'z') + " " + many_lines};
+    struct Case {
+        forms::Scale scale;
+        forms::Size room;
+    };
+    Case const cases[] = {
+        {{8, 1}, {1920, 1080}}, {{8, 1}, {1000, 700}}, {{3, 1}, {800, 600}},
+        {{3, 2}, {640, 480}},   {{1, 1}, {300, 200}},  {{1, 2}, {200, 100}},
+    };
+    for (auto const& c : cases) {
+        for (auto const& text : texts) {
+            std::string const at = std::to_string(c.scale.value()) + " in " + std::to_string(c.room.width) + "x" +
+                                   std::to_string(c.room.height) + ", " + text.substr(0, 12);
+            forms::MessageLayout const l = forms::lay_out_message(text, c.scale, c.room);
+            forms::MessageLayout const free = forms::lay_out_message(text, c.scale);
+            EXPECT_LE(l.width, c.room.width) << at;
+            EXPECT_LE(l.height, c.room.height) << at;
+            EXPECT_EQ(l.font.height(), free.font.height()) << at;
+            EXPECT_GE(l.lines.size(), 1u) << at;
+            if (free.width <= c.room.width && free.height <= c.room.height) {
+                EXPECT_EQ(l.lines, free.lines) << at;
+                EXPECT_EQ(l.width, free.width) << at;
+                EXPECT_EQ(l.height, free.height) << at;
+            } else if (l.lines.size() < free.lines.size()) {
+                EXPECT_EQ(l.lines.back(), "\u2026") << at;
+            }
+        }
+    }
+    // At 8 on a 1920 x 1080 screen: 34 columns of 48 pixels, 4 lines of 104 (the last "…").
+    forms::MessageLayout const l = forms::lay_out_message(many_lines, {8, 1}, forms::Size{1920, 1080});
+    EXPECT_EQ(l.columns, (1920 - 2 * 128) / 48);
+    EXPECT_EQ(l.max_lines, (1080 - 3 * 128 - 208) / 104);
+    EXPECT_EQ(l.lines.size(), 4u);
 }
 
 namespace {

@@ -27,13 +27,16 @@ constexpr gfx::BitmapFont tiny{3, 4, 3, tiny_chars, tiny_bits};
 constexpr gfx::BitmapFont tiny_without_replacement{3, 4, 3, std::span(tiny_chars).first(3),
                                                    std::span(tiny_bits).first(12)};
 
-// `text` written at (x, y) in the tiny font, in blue, on a w x h bitmap filled red.
-std::string written(int w, int h, int x, int y, std::string_view text, const gfx::BitmapFont& font = tiny) {
+// `text` written at (x, y) in the tiny font (zoomed `zoom` times), in blue, on a w x h bitmap
+// filled red.
+std::string written(int w, int h, int x, int y, std::string_view text, const gfx::BitmapFont& font = tiny,
+                    int zoom = 1) {
     TBitmap bm(w, h);
     TCanvas canvas(bm);
     canvas.Brush->Color = clRed;
     canvas.FillRect({0, 0, w, h});
     canvas.Font->Face = &font;
+    canvas.Font->Zoom = zoom;
     canvas.Font->Color = clBlue;
     canvas.TextOut(x, y, text);
     return art(bm);
@@ -73,6 +76,41 @@ TEST(Text, IsClippedOnEverySide) {
     };
     for (auto const& c : cases)
         EXPECT_EQ(written(4, 4, c.x, c.y, "IA"), c.picture) << "at " << c.x << ", " << c.y;
+}
+
+TEST(Text, ZoomedEachPixelOfTheGlyphIsASquareAndCellsAdvanceByTheZoomedWidth) {
+    // 'A' then 'I' at twice the size, the second cell 6 pixels on.
+    std::string const ai2 = rows({"rrbbrrbbbbbb",  //
+                                  "rrbbrrbbbbbb",  //
+                                  "bbrrbbrrbbrr",  //
+                                  "bbrrbbrrbbrr",  //
+                                  "bbbbbbrrbbrr",  //
+                                  "bbbbbbrrbbrr",  //
+                                  "bbrrbbbbbbbb",  //
+                                  "bbrrbbbbbbbb"});
+    EXPECT_EQ(written(12, 8, 0, 0, "AI", tiny, 2), ai2);
+    // Cut inside a zoomed pixel on the left and at the top: the squares' remaining parts.
+    EXPECT_EQ(written(6, 6, -3, -1, "AI", tiny, 2), rows({"brrbbb",  //
+                                                          "rbbrrb",  //
+                                                          "rbbrrb",  //
+                                                          "bbbrrb",  //
+                                                          "bbbrrb",  //
+                                                          "rbbbbb"}));
+    // A zoom below 1 is 1; one past the largest is the largest.
+    EXPECT_EQ(written(8, 5, 1, 1, "AI", tiny, 0), written(8, 5, 1, 1, "AI"));
+    EXPECT_EQ(written(8, 8, 0, 0, "I", tiny, gfx::max_zoom + 1), written(8, 8, 0, 0, "I", tiny, gfx::max_zoom));
+    // Far-off positions still cannot wrap around, zoomed as they are.
+    EXPECT_EQ(written(4, 4, INT_MAX - 1, INT_MIN, "IA", tiny, gfx::max_zoom), rows({"rrrr", "rrrr", "rrrr", "rrrr"}));
+
+    TBitmap bm(1, 1);
+    TCanvas canvas(bm);
+    canvas.Font->Face = &tiny;
+    canvas.Font->Zoom = 3;
+    EXPECT_EQ(canvas.TextWidth("AI"), 18);
+    EXPECT_EQ(canvas.TextHeight(), 12);
+    // A width past int's range is clamped, not wrapped.
+    canvas.Font->Zoom = gfx::max_zoom;
+    EXPECT_EQ(canvas.TextWidth(std::string(12'000'000, 'A')), INT_MAX);
 }
 
 TEST(Text, WhatTheFontLacksAndMalformedBytesShowAsTheReplacementGlyph) {

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "ui/gfx/embedded_fonts.h"
-
 namespace forms {
 
 namespace {
@@ -71,13 +69,24 @@ void wrap(std::string_view paragraph, int columns, std::vector<std::string>& lin
 
 }  // namespace
 
-MessageLayout lay_out_message(std::string_view text, Scale scale) {
+MessageLayout lay_out_message(std::string_view text, Scale scale, std::optional<Size> room) {
     if (!scale.valid())
         scale = Scale{};
     MessageLayout l;
-    // The font no taller than the design's, scaled: 9x18 at 1.5, 10x20 (the largest) from 2 on.
-    l.font = &gfx::embedded_font(static_cast<int>(font_height * scale.numerator / scale.denominator));
-    l.columns = std::max(1, scaled(max_text_width, scale) / l.font->width);
+    l.font = gfx::nearest_embedded_font(font_height * scale.numerator, scale.denominator);
+    int const m = scaled(margin, scale);
+    int const bw = scaled(button_width, scale);
+    int const bh = scaled(button_height, scale);
+    int const cw = l.font.width();
+    int const lh = l.font.height();
+    // The design's line length and count, fewer where the room is smaller; never none.
+    int text_width = scaled(max_text_width, scale);
+    l.max_lines = MessageLayout::most_lines;
+    if (room) {
+        text_width = std::min(text_width, room->width - 2 * m);
+        l.max_lines = std::clamp((room->height - 3 * m - bh) / lh, 1, MessageLayout::most_lines);
+    }
+    l.columns = std::max(1, text_width / cw);
     for (;;) {
         auto const nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -88,19 +97,19 @@ MessageLayout lay_out_message(std::string_view text, Scale scale) {
             break;
         text.remove_prefix(nl + 1);
     }
-    if (l.lines.size() > MessageLayout::max_lines) {
-        l.lines.resize(MessageLayout::max_lines);
+    if (l.lines.size() > static_cast<std::size_t>(l.max_lines)) {
+        l.lines.resize(static_cast<std::size_t>(l.max_lines));
         l.lines.back() = ellipsis;
     }
 
     int longest = 0;
     for (auto const& line : l.lines)
         longest = std::max(longest, gfx::code_points(line));
-    int const m = scaled(margin, scale);
-    int const bw = scaled(button_width, scale);
-    int const bh = scaled(button_height, scale);
-    l.width = std::max(longest * l.font->width + 2 * m, scaled(min_width, scale));
-    l.height = m + static_cast<int>(l.lines.size()) * l.font->height + m + bh + m;
+    int least = scaled(min_width, scale);
+    if (room)
+        least = std::max(std::min(least, room->width), bw + 2 * m);
+    l.width = std::max(longest * cw + 2 * m, least);
+    l.height = m + static_cast<int>(l.lines.size()) * lh + m + bh + m;
     l.text_left = m;
     l.text_top = m;
     int const bx = (l.width - bw) / 2;
@@ -113,10 +122,11 @@ MessageLayout lay_out_message(std::string_view text, Scale scale) {
 void paint_message(TCanvas& canvas, const MessageLayout& l, bool pressed) {
     canvas.Brush->Color = clBtnFace;
     canvas.FillRect({0, 0, l.width, l.height});
-    canvas.Font->Face = l.font;
+    canvas.Font->Face = l.font.face;
+    canvas.Font->Zoom = l.font.zoom;
     canvas.Font->Color = clWindowText;
     for (std::size_t i = 0; i < l.lines.size(); ++i)
-        canvas.TextOut(l.text_left, l.text_top + static_cast<int>(i) * l.font->height, l.lines[i]);
+        canvas.TextOut(l.text_left, l.text_top + static_cast<int>(i) * l.font.height(), l.lines[i]);
 
     // The button: a frame, its face inside, and the label centred; pressed, the face darkens
     // and the label moves by the frame's width, down and to the right.
@@ -132,16 +142,16 @@ void paint_message(TCanvas& canvas, const MessageLayout& l, bool pressed) {
                    b.Top + (b.Bottom - b.Top - canvas.TextHeight()) / 2 + shift, label);
 }
 
-TBitmap render_message(std::string_view text, Scale scale) {
-    MessageLayout const l = lay_out_message(text, scale);
+TBitmap render_message(std::string_view text, Scale scale, std::optional<Size> room) {
+    MessageLayout const l = lay_out_message(text, scale, room);
     TBitmap bitmap(l.width, l.height);
     TCanvas canvas(bitmap);
     paint_message(canvas, l, false);
     return bitmap;
 }
 
-MessageBox::MessageBox(std::string_view text, Scale scale)
-    : m_layout(lay_out_message(text, scale)),
+MessageBox::MessageBox(std::string_view text, Scale scale, std::optional<Size> room)
+    : m_layout(lay_out_message(text, scale, room)),
       m_bitmap(m_layout.width, m_layout.height),
       m_client_width(m_layout.width),
       m_client_height(m_layout.height) {
@@ -213,8 +223,9 @@ WindowDesign MessageBox::design(std::string_view title) const {
     return d;
 }
 
-bool show_message_box(Backend& backend, std::string_view title, std::string_view text, Scale scale) {
-    MessageBox box(text, scale);
+bool show_message_box(Backend& backend, std::string_view title, std::string_view text, Scale scale,
+                      std::optional<Size> room) {
+    MessageBox box(text, scale, room);
     return backend.run_dialog(box.design(title), box);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -189,31 +190,44 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         changed();
 }
 
+namespace {
+
+// The font's zoom as TextOut applies it.
+std::int64_t zoom_of(const TCanvasFont& font) {
+    return std::clamp(font.Zoom, 1, gfx::max_zoom);
+}
+
+}  // namespace
+
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const gfx::BitmapFont* const face = m_font.Face;
     if (face == nullptr || face->width <= 0)
         return;
     gfx::PixelView const v = m_bitmap.view();
     gfx::Pixel const ink = gfx::to_pixel(m_font.Color);
-    // Rows of the cell inside the bitmap; 64 bits, so a far-off x cannot wrap around.
+    std::int64_t const k = zoom_of(m_font);
+    std::int64_t const cell_width = face->width * k;
+    // Rows of the zoomed cell inside the bitmap; 64 bits, so a far-off x cannot wrap around.
     std::int64_t const top = std::max<std::int64_t>(0, -std::int64_t{y});
-    std::int64_t const bottom = std::min<std::int64_t>(face->height, std::int64_t{v.height} - y);
+    std::int64_t const bottom = std::min<std::int64_t>(face->height * k, std::int64_t{v.height} - y);
     bool painted = false;
-    for (std::int64_t left = x; !text.empty() && left < v.width; left += face->width) {
+    for (std::int64_t left = x; !text.empty() && left < v.width; left += cell_width) {
         char32_t const c = gfx::next_code_point(text);
-        if (left + face->width <= 0 || top >= bottom)
+        if (left + cell_width <= 0 || top >= bottom)
             continue;
         const std::uint8_t* const g = face->glyph_or_replacement(c);
         if (g == nullptr)
             continue;
-        for (std::int64_t gy = top; gy < bottom; ++gy) {
-            const std::uint8_t* const bits = g + static_cast<std::ptrdiff_t>(gy) * face->row_bytes();
-            gfx::Pixel* const row = v.row(static_cast<int>(y + gy));
-            for (int gx = 0; gx < face->width; ++gx) {
-                std::int64_t const px = left + gx;
-                if (px < 0 || px >= v.width || (bits[gx / 8] & (0x80u >> (gx % 8))) == 0)
+        std::int64_t const first = std::max<std::int64_t>(0, -left);
+        std::int64_t const last = std::min<std::int64_t>(cell_width, std::int64_t{v.width} - left);
+        for (std::int64_t cy = top; cy < bottom; ++cy) {
+            const std::uint8_t* const bits = g + static_cast<std::ptrdiff_t>(cy / k) * face->row_bytes();
+            gfx::Pixel* const row = v.row(static_cast<int>(y + cy));
+            for (std::int64_t cx = first; cx < last; ++cx) {
+                std::int64_t const gx = cx / k;
+                if ((bits[gx / 8] & (0x80u >> (gx % 8))) == 0)
                     continue;
-                row[px] = ink;
+                row[left + cx] = ink;
                 painted = true;
             }
         }
@@ -223,9 +237,12 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 int TCanvas::TextWidth(std::string_view text) const {
-    return m_font.Face == nullptr ? 0 : gfx::code_points(text) * m_font.Face->width;
+    if (m_font.Face == nullptr)
+        return 0;
+    std::int64_t const w = std::int64_t{gfx::code_points(text)} * m_font.Face->width * zoom_of(m_font);
+    return static_cast<int>(std::min<std::int64_t>(w, std::numeric_limits<int>::max()));
 }
 
 int TCanvas::TextHeight() const {
-    return m_font.Face == nullptr ? 0 : m_font.Face->height;
+    return m_font.Face == nullptr ? 0 : m_font.Face->height * static_cast<int>(zoom_of(m_font));
 }

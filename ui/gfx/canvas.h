@@ -20,10 +20,12 @@ struct TPen {
     TColor Color = clBlack;
 };
 
-// Text: a bitmap font, in one colour. No face, as at first, writes nothing.
+// Text: a bitmap font, in one colour, each of its pixels drawn as a Zoom x Zoom square (a
+// Zoom below 1 counts as 1, above gfx::max_zoom as that). No face, as at first, writes nothing.
 struct TCanvasFont {
     TColor Color = clBlack;
     const gfx::BitmapFont* Face = nullptr;
+    int Zoom = 1;
 };
 
 // Draws on one bitmap, which must outlive the canvas. Every operation clips to the
@@ -64,14 +66,14 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2);
 
     // Writes UTF-8 `text` on one line in Font: the first code point's cell has its top-left
-    // pixel at (x, y), each next one the cell Face->width pixels to the right. Only a glyph's
+    // pixel at (x, y), each next one the cell Face->width * Zoom pixels to the right. Only a glyph's
     // inked pixels are painted, in Font->Color; the rest of each cell keeps what it held.
     // A code point the face lacks (control characters such as '\n' and '\t' among them)
     // and each malformed byte draw the face's U+FFFD. Without a face it paints nothing.
     void TextOut(int x, int y, std::string_view text);
     // The pixels TextOut(x, y, text) advances over: one cell per code point; 0 without a face.
     [[nodiscard]] int TextWidth(std::string_view text) const;
-    // The height of a line: the face's cell; 0 without a face.
+    // The height of a line: the face's cell, zoomed; 0 without a face.
     [[nodiscard]] int TextHeight() const;
 
     // The current position.

@@ -26,6 +26,10 @@ struct BitmapFont {
     [[nodiscard]] const std::uint8_t* glyph_or_replacement(char32_t c) const;
 };
 
+// The largest whole factor text is drawn at (TCanvasFont::Zoom): far past any screen's scale,
+// and small enough that a zoomed cell's size never nears int's limits.
+constexpr int max_zoom = 64;
+
 // U+FFFD, which stands for what cannot be shown.
 constexpr char32_t replacement_character = 0xFFFD;
 

@@ -74,7 +74,8 @@ public:
     Size open_window(const WindowDesign& design) override;
     void run(Host& host) override;
     bool show_message(std::string_view title, std::string_view text) override {
-        return show_message_box(*this, title, text, m_scale);
+        xcb_screen_t const& s = m_x.screen();
+        return show_message_box(*this, title, text, m_scale, Size{s.width_in_pixels, s.height_in_pixels});
     }
     bool run_dialog(const WindowDesign& design, Host& dialog) override;
     gfx::PixelAllocator& pixel_allocator() override { return m_segments; }

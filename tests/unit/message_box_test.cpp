@@ -91,20 +91,20 @@ TEST(EmbeddedFonts, TheNearestFontAndWholeZoomToAHeight) {
         int face_height, zoom;
     };
     Case const cases[] = {
-        {13, 2, 7, 1},          // 0.5: the smallest font, 0.5 off, where 13 would be 6.5 off
-        {39, 4, 7, 1},          // 0.75: 9.75, nearer 7 than 13; the smallest is never zoomed
-        {13, 1, 13, 1},         // 1
-        {65, 4, 18, 1},         // 1.25: 16.25
-        {39, 2, 20, 1},         // 1.5: 19.5, half a pixel under 20
-        {13 * 144, 96, 20, 1},  // 144 DPI, as Xft.dpi says it
-        {91, 4, 20, 1},         // 1.75: 22.75, nearer 20 than 26
-        {26, 1, 13, 2},         // 2: exact
-        {65, 2, 18, 2},         // 2.5: 32.5, nearer 36 than 26 or 39
-        {39, 1, 13, 3},         // 3: exact
-        {52, 1, 13, 4},         // 4
-        {104, 1, 13, 8},        // 8: exact, 104 where 10x20 alone would be 20
-        {19, 1, 18, 1},         // a tie between 18 and 20: the lower
-        {0, 1, 7, 1},           // nothing wanted: the smallest there is
+        {13, 2, 7, 1},                        // 0.5: the smallest font, 0.5 off, where 13 would be 6.5 off
+        {39, 4, 7, 1},                        // 0.75: 9.75, nearer 7 than 13; the smallest is never zoomed
+        {13, 1, 13, 1},                       // 1
+        {65, 4, 18, 1},                       // 1.25: 16.25
+        {39, 2, 20, 1},                       // 1.5: 19.5, half a pixel under 20
+        {std::int64_t{13} * 144, 96, 20, 1},  // 144 DPI, as Xft.dpi says it
+        {91, 4, 20, 1},                       // 1.75: 22.75, nearer 20 than 26
+        {26, 1, 13, 2},                       // 2: exact
+        {65, 2, 18, 2},                       // 2.5: 32.5, nearer 36 than 26 or 39
+        {39, 1, 13, 3},                       // 3: exact
+        {52, 1, 13, 4},                       // 4
+        {104, 1, 13, 8},                      // 8: exact, 104 where 10x20 alone would be 20
+        {19, 1, 18, 1},                       // a tie between 18 and 20: the lower
+        {0, 1, 7, 1},                         // nothing wanted: the smallest there is
         {-50, 1, 7, 1},
         {1'000'000, 1, 20, gfx::max_zoom},  // past every zoom: the largest
         {INT64_MAX, 1, 20, gfx::max_zoom},  // no overflow on the way

@@ -108,9 +108,11 @@ TEST(Text, ZoomedEachPixelOfTheGlyphIsASquareAndCellsAdvanceByTheZoomedWidth) {
     canvas.Font->Zoom = 3;
     EXPECT_EQ(canvas.TextWidth("AI"), 18);
     EXPECT_EQ(canvas.TextHeight(), 12);
-    // A width past int's range is clamped, not wrapped.
+    // A width past int's range is clamped, not wrapped: 40 cells a million pixels wide, zoomed.
+    constexpr gfx::BitmapFont wide{1'000'000, 1, 1, {}, {}};
+    canvas.Font->Face = &wide;
     canvas.Font->Zoom = gfx::max_zoom;
-    EXPECT_EQ(canvas.TextWidth(std::string(12'000'000, 'A')), INT_MAX);
+    EXPECT_EQ(canvas.TextWidth(std::string(40, 'A')), INT_MAX);
 }
 
 TEST(Text, WhatTheFontLacksAndMalformedBytesShowAsTheReplacementGlyph) {

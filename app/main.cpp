@@ -29,12 +29,11 @@ namespace {
 
 // The backend for the window system chosen; Wayland out of reach gives way to X11 where the
 // choice allows it, with one line that says so.
-std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystemChoice& choice,
-                                        std::optional<forms::Scale> scale) {
+std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystemChoice& choice) {
 #if TPLOT_HAS_WAYLAND && TPLOT_HAS_X11
     if (choice.system == app::WindowSystem::Wayland) {
         try {
-            return forms::make_wayland_backend(scale);
+            return forms::make_wayland_backend();
         } catch (const forms::Unreachable& e) {
             if (!choice.x11_fallback)
                 throw;
@@ -42,12 +41,12 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
                        forms::describe(forms::Display{"X11", std::getenv("DISPLAY")}) + " instead");
         }
     }
-    return forms::make_x11_backend(scale);
+    return forms::make_x11_backend();
 #elif TPLOT_HAS_WAYLAND
     // The one system this build has: the choice is Wayland, with nothing to fall back on.
-    return forms::make_wayland_backend(scale);
+    return forms::make_wayland_backend();
 #else
-    return forms::make_x11_backend(scale);
+    return forms::make_x11_backend();
 #endif
 }
 
@@ -76,12 +75,12 @@ int main(int argc, char* argv[]) {
         // Run hands the loop to the browser and never returns.
         auto application = app::start(forms::make_web_backend());
 #elif defined(_WIN32)
-        auto application = app::start(forms::make_win32_backend(scale));
+        auto application = app::start(forms::make_win32_backend(), scale);
 #else
         auto const choice =
             app::choose_window_system(std::getenv("TPLOT_BACKEND"), std::getenv("DISPLAY"),
                                       std::getenv("WAYLAND_DISPLAY"), {TPLOT_HAS_X11 != 0, TPLOT_HAS_WAYLAND != 0});
-        auto application = app::start(connect(choice, scale));
+        auto application = app::start(connect(choice), scale);
 #endif
         application->Run();
     } catch (const std::exception& e) {

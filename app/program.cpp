@@ -7,14 +7,15 @@
 
 namespace app {
 
-std::unique_ptr<TApplication> start(std::unique_ptr<forms::Backend> backend) {
+std::unique_ptr<TApplication> start(std::unique_ptr<forms::Backend> backend, std::optional<forms::Scale> user_scale) {
     xmax = 0;
     ymax = 0;
     Form1 = nullptr;
     auto application = std::make_unique<TApplication>(std::move(backend));
     Application = application.get();
     Application->Initialize();
-    Application->Icon = icon();  // compiled in: the program reads no file for it
+    Application->Icon = icon();
+    Application->UserScale = user_scale;  // compiled in: the program reads no file for it
     Application->CreateForm(&Form1);
     return application;
 }

@@ -36,7 +36,7 @@ public:
           m_backend(forms::make_x11_backend()) {
         m_form = Form1;
         forms::Size const got =
-            m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}});
+            m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}, {}});
         if (got != forms::Size{width, height})
             throw std::runtime_error("the window did not get the size asked for");
         m_form->set_allocator(m_backend->pixel_allocator());

@@ -67,7 +67,7 @@ private:
 std::unique_ptr<forms::Backend> open(XServer& x, int width, int height) {
     ::setenv("DISPLAY", x.display().c_str(), 1);
     auto backend = forms::make_x11_backend();
-    backend->open_window({title, 0, 0, width, height, width, height, gfx::to_pixel(clBtnFace), {}});
+    backend->open_window({title, 0, 0, width, height, width, height, gfx::to_pixel(clBtnFace), {}, {}});
     return backend;
 }
 

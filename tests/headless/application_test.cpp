@@ -26,6 +26,40 @@ TEST_F(Program, TheWindowIsMadeFromTheFormDefinition) {
     EXPECT_TRUE(static_cast<bool>(Form1->Image1->OnClick));
 }
 
+// The system states a scale, the user's TPLOT_SCALE holds over it, and the window opens at the
+// design times the scale in force.
+TEST(ProgramScale, TheWindowOpensAtTheDesignTimesTheScaleInForce) {
+    struct Case {
+        forms::Scale system;
+        std::optional<forms::Scale> user;
+        forms::Size client;
+    };
+    Case const cases[] = {
+        {{1, 1}, std::nullopt, {862, 720}},       {{3, 2}, std::nullopt, {1293, 1080}},
+        {{5, 4}, std::nullopt, {1078, 900}},  // 1077.5, a half away from zero
+        {{2, 1}, forms::Scale{1, 1}, {862, 720}}, {{1, 1}, forms::Scale{2, 1}, {1724, 1440}},
+    };
+    for (auto const& c : cases) {
+        forms::NullBackend::Record record;
+        record.scale = c.system;
+        auto const app = app::start(std::make_unique<forms::NullBackend>(std::vector<Burst>{}, record), c.user);
+        Application->Run();
+        EXPECT_EQ((forms::Size{record.frame_width, record.frame_height}), c.client) << c.system.value();
+        EXPECT_EQ(Form1->scale(), c.user.value_or(c.system));
+    }
+}
+
+// A new scale keeps the window's size in design pixels: the application asks for it, once, and
+// the same scale again asks for nothing.
+TEST_F(Program, ANewScaleAsksForTheWindowsSizeInDesignPixelsAndTheSameScaleForNothing) {
+    record.scale = {3, 2};
+    run({resize(1001, 700), rescale({3, 2}), rescale({2, 1}), rescale({2, 1}), resize(1335, 933)});
+    ASSERT_EQ(record.resizes.size(), 1U);
+    EXPECT_EQ(record.resizes[0], (forms::Size{1335, 933}));  // 1334 2/3 and 933 1/3
+    EXPECT_EQ(Form1->ClientWidth(), 1335);
+    EXPECT_EQ(Form1->scale(), (forms::Scale{2, 1}));
+}
+
 TEST_F(Program, BeforeAnyClickTheClientAreaIsButtonFaceAndNoBitmapExists) {
     run({resize(500, 400), expose()});
     EXPECT_EQ(Form1->Image1->Picture.Bitmap(), nullptr);

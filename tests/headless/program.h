@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/program.h"
@@ -21,6 +22,10 @@ inline Burst click(int x, int y) {
 }
 inline Burst resize(int w, int h) {
     return {forms::Resized{w, h}};
+}
+// The scale in force becomes `s`.
+inline Burst rescale(forms::Scale s) {
+    return {forms::Rescaled{s}};
 }
 // The window loses its pixels, and the window system asks for them again.
 inline Burst expose() {
@@ -38,7 +43,7 @@ protected:
     // Starts the program, hands it each step as one burst of events, and lets it close
     // when they run out. `prepare` runs before the loop starts.
     void run(std::vector<Burst> steps, const std::function<void()>& prepare = {}) {
-        app = app::start(std::make_unique<forms::NullBackend>(std::move(steps), record));
+        app = app::start(std::make_unique<forms::NullBackend>(std::move(steps), record), user_scale);
         if (prepare)
             prepare();
         Application->Run();
@@ -51,6 +56,7 @@ protected:
     }
     [[nodiscard]] static const TBitmap& bitmap() { return *Form1->Image1->Picture.Bitmap(); }
 
-    forms::NullBackend::Record record;
+    forms::NullBackend::Record record;       // record.scale: the system's as the window opens
+    std::optional<forms::Scale> user_scale;  // TPLOT_SCALE's
     std::unique_ptr<TApplication> app;
 };

@@ -119,6 +119,38 @@ TEST(Scale, NineDecimalsAndHostileSizesGiveTheExactPixelOrTheClampWithoutOverflo
         EXPECT_EQ(forms::device_pixel(c.fixed, 256, c.s), c.expected) << c.fixed << " at " << c.s.value();
 }
 
+// A size the system gave at one scale, at another: the same length in design pixels, which need
+// not be whole (1001 at 1.5 is 667 1/3), rounded once, as scaled rounds: never twice.
+TEST(Scale, ASizeAtOneScaleIsTheSameDesignLengthAtAnother) {
+    constexpr std::int64_t xft = 96'000'000'000;
+    struct Case {
+        Scale from;
+        Scale to;
+        int length;
+        int expected;
+    };
+    Case const cases[] = {
+        {{1, 1}, {2, 1}, 862, 1724},
+        {{2, 1}, {1, 1}, 1724, 862},
+        {{2, 1}, {1, 1}, 1723, 862},   // 861.5, away from zero
+        {{3, 2}, {2, 1}, 1001, 1335},  // 1334 2/3: rounding 1001 / 1.5 to 667 first gives 1334
+        {{3, 2}, {1, 1}, 1001, 667},
+        {{144, 96}, {192, 96}, 1293, 1724},
+        {{180, 120}, {3, 2}, 1293, 1293},  // equal scales, unequal terms
+        {{5, 4}, {1, 2}, 1078, 431},       // 431.2
+        {{1, 2}, {8, 1}, 1, 16},
+        {{2, 1}, {1, 2}, 1, 1},  // a quarter pixel: a length stays at least 1
+        {{3, 2}, {2, 1}, 0, 0},
+        {{3, 2}, {2, 1}, -1001, -1335},
+        {{1, 2}, {8, 1}, INT_MAX, INT_MAX},  // clamped, as scaled clamps
+        // Xft.dpi's nine decimals, whose cross products pass 64 bits until reduced.
+        {{144'000'000'000, xft}, {192'000'000'000, xft}, 1293, 1724},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::rescaled(c.length, c.from, c.to), c.expected)
+            << c.length << " from " << c.from.value() << " to " << c.to.value();
+}
+
 TEST(Scale, ValidFromAHalfToEightAndEqualAsFractions) {
     EXPECT_TRUE((Scale{1, 2}.valid()));
     EXPECT_TRUE((Scale{8, 1}.valid()));

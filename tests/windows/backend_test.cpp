@@ -140,7 +140,7 @@ protected:
         design.client_width = 862;
         design.client_height = 720;
         design.face = 0xFFF0F0F0u;
-        forms::Size const got = backend->open_window(design);
+        forms::Opened const got = backend->open_window(design);
         client_width = got.width;
         client_height = got.height;
         window = FindWindowW(L"TForm1", title);

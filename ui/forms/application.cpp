@@ -5,6 +5,8 @@
 #include <new>
 #include <variant>
 
+#include "ui/forms/sizing.h"
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication(std::unique_ptr<forms::Backend> backend) : m_backend(std::move(backend)) {}
@@ -13,10 +15,11 @@ void TApplication::Run() {
     if (m_main_form == nullptr)
         return;
     TForm& form = *m_main_form;
-    forms::WindowDesign const design{form.Caption,        form.Left,          form.Top,
-                                     form.Width(),        form.Height(),      form.ClientWidth(),
-                                     form.ClientHeight(), colour(form.Color), Icon};
-    forms::Size const got = m_backend->open_window(design);
+    forms::WindowDesign const design{
+        form.Caption,       form.Left,           form.Top,           form.Width(), form.Height(),
+        form.ClientWidth(), form.ClientHeight(), colour(form.Color), Icon,         UserScale};
+    forms::Opened const got = m_backend->open_window(design);
+    form.set_scale(got.scale);
     form.SetClientSize(got.width, got.height);
     m_backend->run(*this);
 }
@@ -30,6 +33,10 @@ bool TApplication::handle(const forms::Event& event) {
                           [&](const forms::Resized& e) {
                               if (e.width != form.ClientWidth() || e.height != form.ClientHeight())
                                   form.SetClientSize(e.width, e.height);
+                              return true;
+                          },
+                          [&](const forms::Rescaled& e) {
+                              rescale(e.scale);
                               return true;
                           },
                           [&](const forms::MouseDown& e) {
@@ -49,6 +56,17 @@ bool TApplication::handle(const forms::Event& event) {
                           },
                       },
                       event);
+}
+
+void TApplication::rescale(forms::Scale scale) {
+    TForm& form = *m_main_form;
+    if (scale == form.scale())
+        return;
+    // The window keeps its size in design pixels; the system's answer comes as a Resized.
+    forms::Size const kept = forms::kept_size({form.ClientWidth(), form.ClientHeight()}, form.scale(), scale);
+    form.set_scale(scale);
+    form.SetClientSize(kept.width, kept.height);
+    m_backend->resize_window(kept);
 }
 
 bool TApplication::take_paint() {

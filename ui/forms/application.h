@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/forms/backend.h"
@@ -22,6 +23,8 @@ public:
     // The icon of the main form's window (see forms::WindowDesign::icon); none when empty.
     // The pixels must outlive Run.
     gfx::ConstPixelView Icon;
+    // The user's scale (TPLOT_SCALE), which holds over the system's; none: the system's.
+    std::optional<forms::Scale> UserScale;
     // The first form created; closing its window ends Run.
     [[nodiscard]] TForm* MainForm() const { return m_main_form; }
 
@@ -53,6 +56,9 @@ public:
 private:
     bool handle(const forms::Event& event) override;
     bool take_paint() override;
+    // The scale in force changed to `scale` (a Rescaled): the window keeps its size in design
+    // pixels. A scale equal to the form's changes nothing.
+    void rescale(forms::Scale scale);
     [[nodiscard]] forms::Scene scene() const override;
     void presented(const forms::Outcome& outcome) override;
     // The pixel for the form's colour: the system's own where it has one.

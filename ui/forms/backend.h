@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "ui/forms/scale.h"
 #include "ui/gfx/bitmap.h"
 #include "ui/gfx/rect.h"
 
@@ -84,6 +85,9 @@ struct Size {
     friend constexpr bool operator==(Size, Size) = default;
 };
 
+// A window as designed. The main window's is in the form's design pixels (96 DPI): the backend
+// asks forms::place (ui/forms/sizing.h) what that is in device pixels at the scale its system
+// gives. A dialog's is in device pixels already, laid out at the scale the box is drawn at.
 struct WindowDesign {
     std::string caption;
     // The window's outer bounds as designed, where the window system lets a program place
@@ -102,6 +106,9 @@ struct WindowDesign {
     // empty. The pixels outlive the window. Where the window system takes no icon from the
     // program (Wayland), the desktop entry's icon shows instead.
     gfx::ConstPixelView icon;
+    // The user's scale (TPLOT_SCALE), which holds whatever the system says; none: the system's
+    // holds. Read by forms::scale_in_force only.
+    std::optional<Scale> user_scale;
 };
 
 // Events, as plain data. Sizes and places are in the window's pixels, client coordinates.
@@ -125,7 +132,16 @@ enum class Key { Return, Escape, Other };
 struct KeyDown {  // a key went down (Return stands for keypad Enter too)
     Key key = Key::Other;
 };
-using Event = std::variant<Resized, MouseDown, MouseUp, Close, KeyDown>;
+// The scale in force changed: device pixels per design pixel are now `scale`. The backend
+// reports the scale its system states (Xft.dpi, an output's, a monitor's DPI) through
+// forms::scale_in_force, so that the user's TPLOT_SCALE holds, and only when that differs from
+// the scale it last reported (open_window's, at first). It comes before the Resized the change
+// brings, if any: sizes after it are at the new scale. Above the seam the window then keeps its
+// size in design pixels (Backend::resize_window) and its picture is drawn anew at the scale.
+struct Rescaled {
+    Scale scale;
+};
+using Event = std::variant<Resized, MouseDown, MouseUp, Close, KeyDown, Rescaled>;
 
 // Lambdas as one visitor, for std::visit over an Event: each alternative handled by the one
 // lambda that takes it, and a new alternative is a compile error until every visitor takes it.
@@ -200,13 +216,28 @@ bool end_burst(Host& host, bool stale, Present&& present) {
     return true;
 }
 
+// The main window as the system opened it: its client size in device pixels, which may differ
+// from the one asked for, and the scale in force for it.
+struct Opened {
+    int width = 0;
+    int height = 0;
+    Scale scale;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Creates and shows the one window. Returns its client size as the window system gave
-    // it, which may differ from the one asked for. Throws FatalError.
-    virtual Size open_window(const WindowDesign& window) = 0;
+    // Creates and shows the one window, at the sizes forms::place gives for `window` at the
+    // scale the system states for it. Throws FatalError.
+    virtual Opened open_window(const WindowDesign& window) = 0;
+
+    // Asks the system for a client area of `client` device pixels; what it gives comes as a
+    // Resized. Called above the seam after a Rescaled, so that the window keeps its size in
+    // design pixels. Where the system keeps that itself (Wayland sizes windows in logical
+    // pixels) or suggests the new bounds (Windows' WM_DPICHANGED), nothing is to be done:
+    // the default.
+    virtual void resize_window(Size /*client*/) {}
 
     // Hands the Host the window's events until host.handle returns false, ending each burst
     // of events, and each paint the window system asks for, with end_burst. Where the loop is

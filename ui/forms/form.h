@@ -41,6 +41,11 @@ public:
     // is 0; one so large that the outer size would not be an int is as large as it can be.
     void SetClientSize(int width, int height);
 
+    // Device pixels per design pixel in the window now: 1 until the application opens it.
+    [[nodiscard]] forms::Scale scale() const { return m_scale; }
+    // The window is now at `scale`; its client size follows in SetClientSize.
+    void set_scale(forms::Scale scale) { m_scale = scale; }
+
     // Adds a control on this form, in front of those added before.
     void insert(TControl* control);
 
@@ -71,6 +76,7 @@ private:
 
     int m_client_width = 0;
     int m_client_height = 0;
+    forms::Scale m_scale;
     std::vector<TControl*> m_controls;
     TControl* m_pressed = nullptr;
     bool m_dirty = true;

@@ -199,6 +199,8 @@ bool MessageBox::handle(const Event& event) {
                    [&](const MouseUp& e) { mouse_up(e.x, e.y, e.button == Button::Left); },
                    [&](const Close&) { close(); },
                    [&](const KeyDown& e) { key(e.key); },
+                   // Laid out once, at the scale it opened at: it is gone at the next key.
+                   [](const Rescaled&) {},
                },
                event);
     return !m_dismissed;

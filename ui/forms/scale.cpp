@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace forms {
 
@@ -84,6 +87,29 @@ int scaled(int length, Scale s) {
     std::uint64_t const d = divisor(s);
     std::uint64_t const r = std::clamp<std::uint64_t>(q.whole + (q.remainder >= d - q.remainder ? 1 : 0), 1, INT_MAX);
     return length < 0 ? -static_cast<int>(r) : static_cast<int>(r);
+}
+
+int rescaled(int length, Scale from, Scale to) {
+    // length * (to.numerator * from.denominator) / (to.denominator * from.numerator), as one
+    // scale of reduced terms.
+    std::uint64_t a = magnitude(to.numerator);
+    std::uint64_t b = divisor(from);
+    std::uint64_t c = divisor(to);
+    std::uint64_t d = std::max<std::uint64_t>(magnitude(from.numerator), 1);
+    std::uint64_t const g = std::gcd(a, d);
+    std::uint64_t const h = std::gcd(b, c);
+    a /= std::max<std::uint64_t>(g, 1);
+    d /= std::max<std::uint64_t>(g, 1);
+    b /= h;
+    c /= h;
+    Wide const n = product(a, b);
+    Wide const m = product(c, d);
+    constexpr auto fits = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (n.hi == 0 && m.hi == 0 && n.lo <= fits && m.lo <= fits)
+        return scaled(length, Scale{static_cast<std::int64_t>(n.lo), static_cast<std::int64_t>(m.lo)});
+    long double const r = std::round(static_cast<long double>(length) * to.numerator * from.denominator /
+                                     (static_cast<long double>(to.denominator) * from.numerator));
+    return static_cast<int>(std::clamp<long double>(r, INT_MIN + 1, INT_MAX));
 }
 
 int device_pixel(std::int64_t coordinate, std::int64_t fraction, Scale s) {

@@ -31,6 +31,12 @@ struct Scale {
 // size and place in the program goes through here.
 [[nodiscard]] int scaled(int length, Scale s);
 
+// A length of `length` device pixels at scale `from` as device pixels at scale `to`: the same
+// length in design pixels, which need not be whole, rounded as scaled() rounds. Exact wherever
+// the reduced terms' products fit in 63 bits, as they do for every scale a system states
+// (DPI / 96, 120ths, whole factors); beyond that the nearest in long double.
+[[nodiscard]] int rescaled(int length, Scale from, Scale to);
+
 // A coordinate given in 1/`fraction`ths of a design pixel (Wayland's 24.8 fixed point: 256)
 // as the device pixel it lies in: rounded down, for negative coordinates too; clamped to int.
 [[nodiscard]] int device_pixel(std::int64_t coordinate, std::int64_t fraction, Scale s);

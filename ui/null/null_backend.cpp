@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "ui/forms/memory.h"
+#include "ui/forms/sizing.h"
 
 namespace forms {
 
-Size NullBackend::open_window(const WindowDesign& window) {
+Opened NullBackend::open_window(const WindowDesign& window) {
     m_record.window = window;
-    return {window.client_width, window.client_height};
+    Placement const p = place(window, m_record.scale);
+    return {p.client_width, p.client_height, p.scale};
 }
 
 void NullBackend::run(Host& host) {

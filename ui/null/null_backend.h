@@ -32,6 +32,7 @@ public:
         int frame_height = 0;
         int frames = 0;  // how many frames were shown
         std::vector<std::string> messages;
+        std::vector<Size> resizes;  // what resize_window was asked for, in order
         // What show_message does: shows the box, reports that it could not, or throws as a
         // box too large for the memory left does.
         enum class Box { Shown, Refused, OutOfMemory };
@@ -41,6 +42,10 @@ public:
         std::optional<std::uint64_t> available_memory = std::uint64_t{4} << 30;
         // The scripted system's button face; the classic desktop's when none.
         std::optional<gfx::Pixel> button_face;
+        // The scale the scripted system states for the window as it opens; a Rescaled in the
+        // script is a change of it (as scale_in_force gives it: the script states the scale in
+        // force), and a Resized after it the size the system gives at it.
+        Scale scale;
     };
 
     // The scripted window loses its pixels (another window covered it, say): the burst ends
@@ -60,7 +65,9 @@ public:
     using Burst = std::vector<Step>;
     NullBackend(std::vector<Burst> script, Record& record) : m_script(std::move(script)), m_record(record) {}
 
-    Size open_window(const WindowDesign& window) override;
+    Opened open_window(const WindowDesign& window) override;
+    // Records the size asked for; the script says what the system gives.
+    void resize_window(Size client) override { m_record.resizes.push_back(client); }
     void run(Host& host) override;
     bool show_message(std::string_view title, std::string_view text) override;
     [[nodiscard]] std::optional<std::uint64_t> available_memory() const override { return m_record.available_memory; }

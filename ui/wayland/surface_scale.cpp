@@ -113,7 +113,7 @@ Scale output_scale(const OutputState& output, bool fractional) {
     return s;
 }
 
-SurfaceScale::SurfaceScale(std::optional<Scale> forced) : m_forced(forced) {}
+SurfaceScale::SurfaceScale() = default;
 
 SurfaceScale::~SurfaceScale() {
     if (m_fractional != nullptr)
@@ -191,7 +191,7 @@ void SurfaceScale::follow(wl_surface* surface) {
     }();
     wl_surface_add_listener(surface, &surface_listener, this);
     // Only both together say a fractional scale: the viewport is what shows a buffer at it.
-    if (m_fractional_manager != nullptr && m_viewporter != nullptr && !m_forced) {
+    if (m_fractional_manager != nullptr && m_viewporter != nullptr) {
         static const wp_fractional_scale_v1_listener fractional_listener = [] {
             wp_fractional_scale_v1_listener l{};
             l.preferred_scale = [](void* data, wp_fractional_scale_v1* /*fractional*/, std::uint32_t scale) {
@@ -223,9 +223,7 @@ void SurfaceScale::on(wl_output* output, bool entered) {
 
 Scale SurfaceScale::wanted() const {
     Scale s;
-    if (m_forced) {
-        s = *m_forced;
-    } else if (m_preferred && m_preferred->valid()) {
+    if (m_preferred && m_preferred->valid()) {
         s = *m_preferred;
     } else {
         // The outputs the surface is on, or all of them while it is on none.
@@ -241,6 +239,7 @@ Scale SurfaceScale::wanted() const {
                     largest = os;
         s = largest.value_or(Scale{});
     }
+    s = in_force(s);
     // Without a viewport a buffer can only say a whole scale: the nearest, as sizes round.
     if (s.numerator % s.denominator != 0 && m_viewporter == nullptr)
         s = Scale{scaled(1, s), 1};

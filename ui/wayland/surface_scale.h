@@ -47,8 +47,7 @@ struct OutputState {
 
 class SurfaceScale {
 public:
-    // With `forced` (TPLOT_SCALE) the scale is that one whatever the outputs say.
-    explicit SurfaceScale(std::optional<Scale> forced);
+    SurfaceScale();
     ~SurfaceScale();
     SurfaceScale(const SurfaceScale&) = delete;
     SurfaceScale& operator=(const SurfaceScale&) = delete;
@@ -64,6 +63,9 @@ public:
     void follow(wl_surface* surface);
     // Called whenever scale() changes after `follow`.
     std::function<void()> changed;
+    // The scale in force where the outputs or the compositor state `system` (the user's
+    // TPLOT_SCALE holds over them: forms::scale_in_force); by default the system's.
+    std::function<Scale(Scale system)> in_force = [](Scale system) { return system; };
 
     // The scale buffers are drawn at now: device pixels per logical one. A fractional scale
     // is only taken where a viewport can show it; elsewhere its nearest integer, a half up.
@@ -94,7 +96,6 @@ private:
     static const wl_output_listener s_output;
     static const ::zxdg_output_v1_listener s_xdg_output;
 
-    std::optional<Scale> m_forced;
     std::vector<std::unique_ptr<Output>> m_outputs;
     wp_viewporter* m_viewporter = nullptr;
     wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;

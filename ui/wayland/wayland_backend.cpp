@@ -12,6 +12,7 @@
 
 #include "ui/forms/memory.h"
 #include "ui/forms/message_box.h"
+#include "ui/forms/sizing.h"
 #include "ui/forms/words.h"
 #include "ui/wayland/buffers.h"
 #include "ui/wayland/connection.h"
@@ -37,8 +38,8 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 
 class WaylandBackend final : public Backend {
 public:
-    explicit WaylandBackend(std::optional<Scale> forced) {
-        m_scale.emplace(forced);
+    WaylandBackend() {
+        m_scale.emplace();
         m_wl.dispatched = [this] {
             if (m_decor == nullptr)
                 return;
@@ -60,13 +61,14 @@ public:
     WaylandBackend(const WaylandBackend&) = delete;
     WaylandBackend& operator=(const WaylandBackend&) = delete;
 
-    Size open_window(const WindowDesign& window) override {
+    Opened open_window(const WindowDesign& window) override {
         // Wayland lets no client place its window: the designed position is the compositor's to choose.
         // The design's size is the logical one; its buffers are that times the scale.
         m_design_width = window.client_width;
         m_design_height = window.client_height;
+        m_scale->in_force = [user = window](Scale system) { return scale_in_force(user, system); };
         if (m_wl.stopped())
-            return device_size();
+            return opened();
         m_surface = wl_compositor_create_surface(m_compositor);
         m_scale->follow(m_surface);
         route();
@@ -82,9 +84,9 @@ public:
             make_toplevel(window, true, w, h);
             await_configure();
         }
-        m_events.clear();  // the size is returned; no Resized for it
+        m_events.clear();  // the size and scale are returned; no Resized or Rescaled for them
         m_device = device_size();
-        return m_device;
+        return opened();
     }
 
     // Binds the globals and learns what the seat has. Throws FatalError where the compositor
@@ -202,14 +204,14 @@ public:
                     return window.present(scene);
                 }))
                 window.commit_if_due();
-            // The main window's new sizes reach its Host now, so that it repaints at them; a
-            // close of it waits for run.
+            // The main window's new sizes and scales reach its Host now, in order, so that it
+            // repaints at them; a close of it waits for run.
             if (m_host != nullptr) {
                 std::erase_if(m_events, [this](const Event& e) {
-                    auto const* r = std::get_if<Resized>(&e);
-                    if (r != nullptr)
-                        m_host->handle(*r);
-                    return r != nullptr;
+                    bool const size = std::holds_alternative<Resized>(e) || std::holds_alternative<Rescaled>(e);
+                    if (size)
+                        m_host->handle(e);
+                    return size;
                 });
                 paint_main(*m_host);
             }
@@ -256,6 +258,11 @@ private:
             m_top->commit_if_due();
     }
 
+    [[nodiscard]] Opened opened() const {
+        Size const d = device_size();
+        return {d.width, d.height, m_scale->scale()};
+    }
+
     // The content's size in device pixels: the logical size at the surface's scale.
     [[nodiscard]] Size device_size() const {
         int const w = m_top ? m_top->width() : m_design_width;
@@ -298,6 +305,7 @@ private:
     void rescaled() {
         if (!m_top || !m_top->configured())
             return;
+        m_events.emplace_back(Rescaled{m_scale->scale()});
         resized();
         m_top->set_stale();
     }
@@ -429,8 +437,8 @@ const xdg_wm_base_listener WaylandBackend::s_wm_base = [] {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_wayland_backend(std::optional<Scale> scale) {
-    return std::make_unique<WaylandBackend>(scale);
+std::unique_ptr<Backend> make_wayland_backend() {
+    return std::make_unique<WaylandBackend>();
 }
 
 }  // namespace forms

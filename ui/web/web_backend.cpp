@@ -87,7 +87,9 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    Size open_window(const WindowDesign& window) override {
+    // The page's device pixels are the window's: the scale in force stays 1, and a new ratio
+    // of the browser's is a new size of the canvas.
+    Opened open_window(const WindowDesign& window) override {
         std::array<double, 3> box{};
         if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
             throw FatalError(FatalError::Kind::CannotShow, {"the page", "", false}, "it has no canvas (#canvas)");
@@ -100,7 +102,7 @@ public:
             to_rgba(window.icon, window.icon.bounds(), icon.data());
             tplot_page_icon(icon.data(), window.icon.width, window.icon.height);
         }
-        return m_size;
+        return {m_size.width, m_size.height, Scale{}};
     }
 
     // Registers the callbacks, asks for the first frame and unwinds the stack with the

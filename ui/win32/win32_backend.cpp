@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/forms/sizing.h"
+
 namespace forms {
 
 namespace {
@@ -94,7 +96,7 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 class Win32Backend final : public Backend {
 public:
-    explicit Win32Backend(std::optional<Scale> forced) : m_forced(forced), m_instance(GetModuleHandleW(nullptr)) {
+    Win32Backend() : m_instance(GetModuleHandleW(nullptr)) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = procedure;
@@ -127,8 +129,9 @@ public:
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    Size open_window(const WindowDesign& window) override {
+    Opened open_window(const WindowDesign& window) override {
         m_face = window.face;
+        m_design = window;
         // The designed bounds are the outer ones, frame included, as the system places them.
         m_window = CreateWindowExW(0, class_name, widen(window.caption).c_str(), WS_OVERLAPPEDWINDOW, window.left,
                                    window.top, window.width, window.height, nullptr, nullptr, m_instance, this);
@@ -138,10 +141,10 @@ public:
         // The design is at 96 DPI: on a scaled monitor its bounds, place included, take the
         // monitor's scale, so that the window keeps its designed size and place on the screen
         // (the place as the system itself would scale it for a program that is not DPI aware).
-        Scale const scale = m_forced ? *m_forced : monitor_scale();
-        if (!(scale == Scale{}))
-            SetWindowPos(m_window, nullptr, scaled(window.left, scale), scaled(window.top, scale),
-                         scaled(window.width, scale), scaled(window.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
+        Placement const p = place(window, monitor_scale());
+        m_scale = p.scale;
+        if (!(m_scale == Scale{}))
+            SetWindowPos(m_window, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (GetClassLongPtrW(m_window, GCLP_HICON) == 0)
             set_icon(window.icon);
         console_target.store(m_window);
@@ -151,7 +154,7 @@ public:
         rethrow();
         RECT r{};
         GetClientRect(m_window, &r);
-        return {r.right - r.left, r.bottom - r.top};
+        return {r.right - r.left, r.bottom - r.top, m_scale};
     }
 
     void run(Host& host) override {
@@ -251,22 +254,28 @@ private:
             hand(MouseUp{x_of(lp), y_of(lp), button_of(message)});
             return 0;
         case WM_CLOSE: hand(Close{}); return 0;  // the window goes with the backend
-        case WM_DPICHANGED:
-            // On a monitor of another scale: the bounds the system suggests keep the window's
-            // size on the screen; the user's scale (TPLOT_SCALE) keeps it in pixels instead.
-            if (!m_forced) {
-                auto const* r = reinterpret_cast<const RECT*>(lp);
-                SetWindowPos(w, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+        case WM_DPICHANGED: {
+            // On a monitor of another scale: the application hears of the scale first, then the
+            // bounds the system suggests keep the window's size on the screen. A change that
+            // alters nothing in force (the user's TPLOT_SCALE holds, say) keeps it in pixels.
+            Scale const s = scale_in_force(m_design, dpi_scale(HIWORD(wp)));
+            if (s == m_scale)
+                return 0;
+            m_scale = s;
+            hand(Rescaled{s});
+            auto const* r = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(w, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
+        }
         default: return DefWindowProcW(w, message, wp, lp);
         }
     }
 
     // The window's monitor's DPI over the design's 96; 1 for a DPI outside what the program takes.
-    [[nodiscard]] Scale monitor_scale() const {
-        Scale const s{window_dpi(m_window), 96};
+    [[nodiscard]] Scale monitor_scale() const { return dpi_scale(window_dpi(m_window)); }
+    static Scale dpi_scale(UINT dpi) {
+        Scale const s{dpi, 96};
         return s.valid() ? s : Scale{};
     }
 
@@ -402,7 +411,8 @@ private:
             DeleteObject(mask);
     }
 
-    std::optional<Scale> m_forced;  // the user's, over the monitor's
+    WindowDesign m_design;  // the main window's, with the user's scale
+    Scale m_scale;          // in force
     HINSTANCE m_instance;
     ATOM m_class = 0;
     HWND m_window = nullptr;
@@ -416,8 +426,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_win32_backend(std::optional<Scale> scale) {
-    return std::make_unique<Win32Backend>(scale);
+std::unique_ptr<Backend> make_win32_backend() {
+    return std::make_unique<Win32Backend>();
 }
 
 bool fatal_needs_box(unsigned long console_processes) {

@@ -2,20 +2,17 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "ui/forms/backend.h"
-#include "ui/forms/scale.h"
 
 namespace forms {
 
 // Takes the system's colours for clBtnFace and the other system colours. Throws FatalError
-// when the window class cannot be registered. The window opens at the designed outer
-// bounds, place included, times `scale`, or where none is given the scale of its monitor
-// (its DPI / 96); on a monitor of another DPI it takes the bounds the system suggests (with
-// `scale`, it keeps its size).
-std::unique_ptr<Backend> make_win32_backend(std::optional<Scale> scale = std::nullopt);
+// when the window class cannot be registered. The scale it reports is its monitor's DPI / 96;
+// on a monitor of another DPI (WM_DPICHANGED) it reports the new scale, then takes the bounds
+// the system suggests.
+std::unique_ptr<Backend> make_win32_backend();
 
 // Whether a fatal error needs a message box besides its line on stderr: when the program is
 // alone on its console (`console_processes`, as GetConsoleProcessList counts them), the

@@ -16,6 +16,7 @@
 
 #include "ui/forms/message_box.h"
 #include "ui/forms/modal.h"
+#include "ui/forms/sizing.h"
 #include "ui/x11/connection.h"
 #include "ui/x11/dialog_window.h"
 #include "ui/x11/painter.h"
@@ -53,7 +54,7 @@ void add_damage(std::vector<TRect>& damage, TRect r) {
 
 class X11Backend final : public Backend {
 public:
-    explicit X11Backend(std::optional<Scale> forced) : m_forced(forced) {
+    X11Backend() {
         m_painter.forgiven = [this](const xcb_generic_error_t& error) { return dialog_gone(error); };
         xcb_connection_t* const c = m_x.get();
         // The first half of start-up's one batch; open_window sends the rest.
@@ -63,15 +64,15 @@ public:
         m_atoms.request(c);
         // The desktop's scale, Xft.dpi, lives in the resource database on the first screen's
         // root window, whichever screen the window opens on (as Xlib reads it).
-        if (!m_forced)
-            m_resources = resources(0, resource_batch / 4);
+        m_resources = resources(0, resource_batch / 4);
     }
 
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
     ~X11Backend() override = default;
 
-    Size open_window(const WindowDesign& design) override;
+    Opened open_window(const WindowDesign& design) override;
+    void resize_window(Size client) override;
     void run(Host& host) override;
     bool show_message(std::string_view title, std::string_view text) override {
         xcb_screen_t const& s = m_x.screen();
@@ -140,8 +141,7 @@ private:
     // takes one request more, for the rest whatever its length.
     static constexpr std::uint32_t resource_batch = 1u << 20;
 
-    std::optional<Scale> m_forced;  // the user's, over the screen's
-    Scale m_scale;
+    Scale m_scale;  // in force
     xcb_get_property_cookie_t m_resources{};
     x11::Connection m_x;
     x11::Atoms m_atoms;
@@ -159,8 +159,6 @@ private:
 };
 
 Scale X11Backend::screen_scale() {
-    if (m_forced)
-        return *m_forced;
     // The property whole: a value cut at the first reply's end would read as another number.
     using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
     Reply const first(xcb_get_property_reply(m_x.get(), m_resources, nullptr));
@@ -184,7 +182,7 @@ Scale X11Backend::screen_scale() {
     return x11::xft_scale(text);
 }
 
-Size X11Backend::open_window(const WindowDesign& design) {
+Opened X11Backend::open_window(const WindowDesign& design) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
     if (m_visual.visual_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
@@ -198,11 +196,12 @@ Size X11Backend::open_window(const WindowDesign& design) {
     }
     m_atoms.resolve(c);
     // The design's place and size at the screen's scale.
-    m_scale = screen_scale();
-    m_main.width = std::max(scaled(design.client_width, m_scale), 1);
-    m_main.height = std::max(scaled(design.client_height, m_scale), 1);
-    int const left = scaled(design.left, m_scale);
-    int const top = scaled(design.top, m_scale);
+    Placement const p = place(design, screen_scale());
+    m_scale = p.scale;
+    m_main.width = p.client_width;
+    m_main.height = p.client_height;
+    int const left = p.left;
+    int const top = p.top;
     m_main.id = x11::create_window(c, s,
                                    {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id,
                                     m_colormap, indexed ? s.white_pixel : m_visual.format.value(design.face),
@@ -228,7 +227,17 @@ Size X11Backend::open_window(const WindowDesign& design) {
     xcb_map_window(c, m_main.id);
     if (xcb_flush(c) <= 0)
         m_x.lost();
-    return {m_main.width, m_main.height};
+    return {m_main.width, m_main.height, m_scale};
+}
+
+void X11Backend::resize_window(Size client) {
+    if (m_main.id == 0)
+        return;
+    std::uint32_t const size[] = {static_cast<std::uint32_t>(std::max(client.width, 1)),
+                                  static_cast<std::uint32_t>(std::max(client.height, 1))};
+    xcb_configure_window(m_x.get(), m_main.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    if (xcb_flush(m_x.get()) <= 0)
+        m_x.lost();
 }
 
 void X11Backend::run(Host& host) {
@@ -355,8 +364,8 @@ std::optional<Routed> X11Backend::translate(const xcb_generic_event_t& e) {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_x11_backend(std::optional<Scale> scale) {
-    return std::make_unique<X11Backend>(scale);
+std::unique_ptr<Backend> make_x11_backend() {
+    return std::make_unique<X11Backend>();
 }
 
 Outcome x11_present(Backend& backend, const Scene& scene) {

@@ -3,17 +3,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "ui/forms/backend.h"
-#include "ui/forms/scale.h"
 
 namespace forms {
 
-// Connects to $DISPLAY. Throws FatalError when there is none or it refuses. The window opens
-// at the design times `scale`, or where none is given the screen's scale: Xft.dpi / 96 from
-// the resource database (1 without it).
-std::unique_ptr<Backend> make_x11_backend(std::optional<Scale> scale = std::nullopt);
+// Connects to $DISPLAY. Throws FatalError when there is none or it refuses. The screen's scale
+// it reports is Xft.dpi / 96 from the resource database (1 without it).
+std::unique_ptr<Backend> make_x11_backend();
 
 // Shows `scene` in the window of a backend that make_x11_backend made, whole, and returns
 // once the server has read the pixels: for a benchmark that times one present, and tests

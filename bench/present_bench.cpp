@@ -35,9 +35,9 @@ public:
         : m_app(app::start(std::make_unique<forms::NullBackend>(std::vector<forms::NullBackend::Burst>{}, m_record))),
           m_backend(forms::make_x11_backend()) {
         m_form = Form1;
-        forms::Size const got =
+        forms::Opened const got =
             m_backend->open_window({"present", 0, 0, width, height, width, height, m_form->scene().face, {}, {}});
-        if (got != forms::Size{width, height})
+        if (got.width != width || got.height != height)
             throw std::runtime_error("the window did not get the size asked for");
         m_form->set_allocator(m_backend->pixel_allocator());
         m_form->SetClientSize(width, height);

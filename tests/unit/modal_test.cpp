@@ -21,6 +21,7 @@ std::string word(const Event& e) {
                           [](const forms::MouseUp&) { return std::string("up"); },
                           [](const forms::Close&) { return std::string("close"); },
                           [](const forms::KeyDown&) { return std::string("key"); },
+                          [](const forms::Rescaled& r) { return "scale " + std::to_string(r.scale.value()); },
                       },
                       e);
 }
@@ -71,6 +72,7 @@ TEST(Router, WhileADialogShowsTheMainWindowGetsItsSizesAtOnceLosesItsInputAndIts
     std::vector<Routed> const in = {{Role::Main, forms::MouseDown{5, 5}},
                                     {Role::Dialog, forms::MouseDown{7, 7}},
                                     {Role::Main, forms::Resized{400, 300}},
+                                    {Role::Main, forms::Rescaled{{2, 1}}},
                                     {Role::Main, forms::Close{}},
                                     {Role::Main, forms::MouseUp{5, 5}},
                                     {Role::Main, forms::KeyDown{forms::Key::Return}},
@@ -80,7 +82,7 @@ TEST(Router, WhileADialogShowsTheMainWindowGetsItsSizesAtOnceLosesItsInputAndIts
     // The main window's close does not end the dialog's loop: only the dialog's Host does.
     for (Routed const& r : in)
         EXPECT_TRUE(router.handle(r.from, r.event));
-    EXPECT_EQ(words(main.got), "size 400, size 500");
+    EXPECT_EQ(words(main.got), "size 400, scale 2.000000, size 500");
     EXPECT_EQ(words(dialog.got), "down, key, up");
     EXPECT_FALSE(router.handle(Role::Dialog, forms::Close{}));
     // What waits for run: the close alone, once; the dropped input is never replayed.

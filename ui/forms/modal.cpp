@@ -13,7 +13,12 @@ bool Router::handle(Role from, const Event& event) {
     if (from == Role::Dialog)
         return m_dialog->handle(event);
     std::visit(overloaded{
+                   // A new size or scale: now, in the order they came.
                    [&](const Resized& e) {
+                       if (m_main != nullptr)
+                           m_main->handle(e);
+                   },
+                   [&](const Rescaled& e) {
                        if (m_main != nullptr)
                            m_main->handle(e);
                    },

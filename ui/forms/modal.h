@@ -26,8 +26,8 @@ public:
 
     // Hands on `event` from the window `from`; false once the loop it came in ends (the Host
     // it went to said so). Without a dialog: the main window's to `main`. With one: its own
-    // to `dialog`; of the main window's, a new size goes to `main` now, so that it repaints
-    // at it, its input (buttons, keys) is dropped, never replayed, and its close is held for
+    // to `dialog`; of the main window's, a new size or scale goes to `main` now, so that it
+    // repaints at it, its input (buttons, keys) is dropped, never replayed, and its close is held for
     // run, to be handed on once the dialog is gone (take_held).
     bool handle(Role from, const Event& event);
     // The main window's events held while the dialog showed, in the order they came.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -546,6 +547,32 @@ bool parented_to_main(const std::string& output) {
     return log.find(".set_parent(" + main + ")") != std::string::npos;
 }
 
+// The size bounds the protocol log shows last asked for the toplevel made after the main
+// window's (the box's); zeros where it asked for none.
+struct Bounds {
+    int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+};
+Bounds box_bounds(const std::string& output) {
+    std::string const log = protocol_log(output);
+    std::string const made = "new id xdg_toplevel@";
+    auto const first = log.find(made);
+    auto const second = first == std::string::npos ? first : log.find(made, first + 1);
+    if (second == std::string::npos)
+        return {};
+    auto const id_at = second + std::string("new id ").size();
+    std::string const box = log.substr(id_at, log.find_first_not_of("xdg_toplevel@0123456789", id_at) - id_at);
+    // "xdg_toplevel@N.set_min_size(240, 86)", the last one sent.
+    auto const last = [&](const std::string& request, int& width, int& height) {
+        auto const at = log.rfind(box + "." + request + "(");
+        if (at != std::string::npos)
+            std::sscanf(log.c_str() + log.find('(', at), "(%d, %d)", &width, &height);
+    };
+    Bounds b;
+    last("set_min_size", b.min_width, b.min_height);
+    last("set_max_size", b.max_width, b.max_height);
+    return b;
+}
+
 // The box's OK button: centred, its centre 16 + 13 pixels above the bottom at scale 1.
 void click_ok(Weston& weston, const Weston::View& v) {
     weston.click(v.x + v.width / 2, v.y + v.height - 29);
@@ -573,6 +600,13 @@ TEST_P(Box, AHandlerErrorShowsOurBoxOwnedByTheMainWindowAsTheHeadlessRendering) 
     Image const expected = predicted_box("Out of memory.", "1");
     EXPECT_EQ(box->width, expected.width);
     EXPECT_EQ(box->height, expected.height);
+    // Not resizable, so neither maximised nor made full-screen: its bounds are one size, no
+    // smaller than the content (libdecor's frame adds its title bar and border).
+    Bounds const bounds = box_bounds(app.output());
+    EXPECT_GE(bounds.min_width, expected.width);
+    EXPECT_GE(bounds.min_height, expected.height);
+    EXPECT_EQ(bounds.max_width, bounds.min_width);
+    EXPECT_EQ(bounds.max_height, bounds.min_height);
     Image shown;
     wait_until([&] { return (shown = weston.capture(box->x, box->y, expected.width, expected.height)) == expected; });
     EXPECT_EQ(mismatch(shown, expected), "");

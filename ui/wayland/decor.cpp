@@ -28,6 +28,7 @@ struct Decor::Library {
     decltype(&libdecor_frame_set_app_id) set_app_id = nullptr;
     decltype(&libdecor_frame_set_parent) set_parent = nullptr;
     decltype(&libdecor_frame_set_min_content_size) set_min_content_size = nullptr;
+    decltype(&libdecor_frame_set_max_content_size) set_max_content_size = nullptr;
     decltype(&libdecor_frame_map) map = nullptr;
     decltype(&libdecor_frame_commit) commit = nullptr;
     decltype(&libdecor_frame_set_capabilities) set_capabilities = nullptr;
@@ -146,6 +147,7 @@ Result<std::unique_ptr<Decor>> Decor::load(wl_display* display) {
           l.find(l.set_title, "libdecor_frame_set_title") && l.find(l.set_app_id, "libdecor_frame_set_app_id") &&
           l.find(l.set_parent, "libdecor_frame_set_parent") &&
           l.find(l.set_min_content_size, "libdecor_frame_set_min_content_size") &&
+          l.find(l.set_max_content_size, "libdecor_frame_set_max_content_size") &&
           l.find(l.map, "libdecor_frame_map") && l.find(l.commit, "libdecor_frame_commit") &&
           l.find(l.set_capabilities, "libdecor_frame_set_capabilities") &&
           l.find(l.unset_capabilities, "libdecor_frame_unset_capabilities") &&
@@ -183,7 +185,7 @@ void Decor::Unframe::operator()(Frame* frame) const {
 }
 
 Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
-                                const Frame* parent) {
+                                const Frame* parent, std::optional<Size> fixed) {
     Library& l = *m_lib;
     FramePtr f(new Frame(l, std::move(callbacks)));
     f->m_interface.configure = [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
@@ -215,8 +217,18 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
     l.set_app_id(f->m_frame, app_id);
     if (parent != nullptr)
         l.set_parent(f->m_frame, parent->m_frame);
-    // Any size down to a single pixel, as on the other window systems.
-    l.set_min_content_size(f->m_frame, 1, 1);
+    if (fixed) {
+        // One size, and so no maximising, full screen or resizing by its border; nor is a
+        // dialog minimised apart from its window.
+        l.set_min_content_size(f->m_frame, fixed->width, fixed->height);
+        l.set_max_content_size(f->m_frame, fixed->width, fixed->height);
+        l.unset_capabilities(f->m_frame,
+                             static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
+                                                                LIBDECOR_ACTION_FULLSCREEN));
+    } else {
+        // Any size down to a single pixel, as on the other window systems.
+        l.set_min_content_size(f->m_frame, 1, 1);
+    }
     l.map(f->m_frame);
     return f;
 }

@@ -39,9 +39,10 @@ public:
     };
     using FramePtr = std::unique_ptr<Frame, Unframe>;
     // Gives the surface its frame, title and app id, and maps it; with `parent`, as a window
-    // that belongs to that one (a dialog). Null where libdecor cannot (take_error says why).
+    // that belongs to that one (a dialog); with `fixed`, of that content size only, which the
+    // user cannot change, minimise or maximise. Null where libdecor cannot (take_error says why).
     FramePtr decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
-                      const Frame* parent = nullptr);
+                      const Frame* parent = nullptr, std::optional<Size> fixed = std::nullopt);
     // Has libdecor draw anew, whole, each frame it drew by itself since the last call.
     // libdecor 0.1 damages each surface of a frame after committing its new buffer, so that
     // buffer comes with the damage of the one before: drawn at scale 2 once its surfaces are

@@ -24,11 +24,16 @@ Seat::~Seat() {
     wl_seat_destroy(m_seat);
 }
 
-void Seat::pointer_at(wl_fixed_t x, wl_fixed_t y) {
-    m_fx = x;
-    m_fy = y;
-    m_x = device_pixel(x, 256, m_route.scale->scale());
-    m_y = device_pixel(y, 256, m_route.scale->scale());
+const Window* Seat::window_of(wl_surface* surface) const {
+    for (const Window* w : m_route.windows)
+        if (surface != nullptr && w != nullptr && w->surface() == surface)
+            return w;
+    return nullptr;
+}
+
+void Seat::send(wl_surface* surface, Event event) {
+    if (const Window* w = window_of(surface))
+        m_route.events->push_back({w->role(), std::move(event)});
 }
 
 const wl_seat_listener Seat::s_seat = [] {
@@ -51,7 +56,7 @@ const wl_seat_listener Seat::s_seat = [] {
         } else if (!has && b.m_pointer != nullptr) {
             wl_pointer_destroy(b.m_pointer);
             b.m_pointer = nullptr;
-            b.m_inside = false;
+            b.m_pointer_focus = nullptr;
         }
     };
     l.name = [](void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {};
@@ -63,40 +68,33 @@ const wl_pointer_listener Seat::s_pointer = [] {
     l.enter = [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
                  wl_fixed_t y) {
         Seat& b = self(data);
-        b.m_inside = surface != nullptr && surface == b.m_route.main;
-        b.m_in_dialog = surface != nullptr && b.m_route.dialog != nullptr && surface == b.m_route.dialog->surface();
-        b.pointer_at(x, y);
-        if (b.m_inside || b.m_in_dialog)
-            b.m_route.cursor->show(pointer, serial, b.m_route.scale->integer_scale());
+        b.m_pointer_focus = surface;
+        b.m_x = x;
+        b.m_y = y;
+        if (const Window* w = b.window_of(surface))
+            b.m_route.cursor->show(pointer, serial, w->integer_scale());
     };
     l.leave = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
-        self(data).m_inside = false;
-        self(data).m_in_dialog = false;
+        self(data).m_pointer_focus = nullptr;
     };
     l.motion = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
-        self(data).pointer_at(x, y);
+        self(data).m_x = x;
+        self(data).m_y = y;
     };
+    // The place in the window's device pixels, at the scale it has when the button goes.
     l.button = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                   std::uint32_t button, std::uint32_t state) {
         Seat& b = self(data);
+        const Window* const w = b.window_of(b.m_pointer_focus);
+        if (w == nullptr)
+            return;
+        int const x = device_pixel(b.m_x, 256, w->scale());
+        int const y = device_pixel(b.m_y, 256, w->scale());
         Button const which = button == BTN_LEFT ? Button::Left : Button::Other;
-        bool const down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-        if (b.m_in_dialog && b.m_route.dialog != nullptr) {
-            Scale const s = b.m_route.dialog->scale();
-            int const x = device_pixel(b.m_fx, 256, s);
-            int const y = device_pixel(b.m_fy, 256, s);
-            if (down)
-                b.m_route.dialog->events().emplace_back(MouseDown{x, y, which});
-            else
-                b.m_route.dialog->events().emplace_back(MouseUp{x, y, which});
-            return;
-        }
-        if (!b.m_inside || b.m_route.dialog != nullptr)
-            return;
-        if (down)
-            b.m_route.events->emplace_back(MouseDown{b.m_x, b.m_y, which});
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+            b.send(b.m_pointer_focus, MouseDown{x, y, which});
         else
-            b.m_route.events->emplace_back(MouseUp{b.m_x, b.m_y, which});
+            b.send(b.m_pointer_focus, MouseUp{x, y, which});
     };
     l.axis = [](void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
                 wl_fixed_t /*value*/) {};
@@ -123,11 +121,10 @@ const wl_keyboard_listener Seat::s_keyboard = [] {
     l.key = [](void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                std::uint32_t key, std::uint32_t state) {
         Seat& b = self(data);
-        if (state != WL_KEYBOARD_KEY_STATE_PRESSED || b.m_route.dialog == nullptr ||
-            b.m_keyboard_focus != b.m_route.dialog->surface())
+        if (state != WL_KEYBOARD_KEY_STATE_PRESSED)
             return;
         Key const k = key == KEY_ENTER || key == KEY_KPENTER ? Key::Return : key == KEY_ESC ? Key::Escape : Key::Other;
-        b.m_route.dialog->events().emplace_back(KeyDown{k});
+        b.send(b.m_keyboard_focus, KeyDown{k});
     };
     l.modifiers = [](void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
                      std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/) {};

@@ -1,16 +1,16 @@
 // The seat's pointer and keyboard on Wayland, their input turned into our events for the
-// window under them: the main window's clicks in its device pixels, and while a dialog is
-// open (modal) its clicks and keys, the main window's clicks dropped.
+// window they are over, in its device pixels, tagged with its role; where a window's input
+// goes while a dialog shows is the Router's to decide (ui/forms/modal.h).
 #pragma once
 
 #include <wayland-client.h>
 
+#include <array>
 #include <vector>
 
-#include "ui/forms/backend.h"
+#include "ui/forms/modal.h"
 #include "ui/wayland/cursor.h"
-#include "ui/wayland/dialog_window.h"
-#include "ui/wayland/surface_scale.h"
+#include "ui/wayland/window.h"
 
 namespace forms::wayland {
 
@@ -24,27 +24,21 @@ public:
 
     // Where input goes.
     struct Route {
-        wl_surface* main = nullptr;            // the main window's content
-        std::vector<Event>* events = nullptr;  // its queue
-        const SurfaceScale* scale = nullptr;   // its scale
-        Cursor* cursor = nullptr;              // shown over either window
-        DialogWindow* dialog = nullptr;        // the dialog open, if one is
+        std::vector<Routed>* events = nullptr;   // the backend's queue
+        Cursor* cursor = nullptr;                // shown over any window of ours
+        std::array<const Window*, 2> windows{};  // the main window, and a dialog while one shows
     };
-    // Routes input as `route` says from now on; only a dialog takes keys.
-    void follow(const Route& route) {
-        m_route = route;
-        if (route.dialog == nullptr)
-            m_in_dialog = false;
-    }
+    void follow(const Route& route) { m_route = route; }
 
 private:
-    // The pointer's place in device pixels: the compositor gives it in logical ones, in 256ths.
-    void pointer_at(wl_fixed_t x, wl_fixed_t y);
+    // The window of ours whose content `surface` is; null for any other (libdecor's title bar
+    // is a surface of ours too, and only the content counts).
+    [[nodiscard]] const Window* window_of(wl_surface* surface) const;
+    // Hands on `event` from the window of `surface`, if it is one of ours.
+    void send(wl_surface* surface, Event event);
 
     static const wl_seat_listener s_seat;
-    // Only the pointer over our content counts: libdecor's title bar is a surface of ours too.
     static const wl_pointer_listener s_pointer;
-    // Keys reach only a dialog: the main window takes none.
     static const wl_keyboard_listener s_keyboard;
 
     wl_seat* m_seat;
@@ -52,12 +46,9 @@ private:
     wl_pointer* m_pointer = nullptr;
     wl_keyboard* m_keyboard = nullptr;
     wl_surface* m_keyboard_focus = nullptr;
-    int m_x = 0;  // the pointer's place over the main window, in its device pixels
-    int m_y = 0;
-    wl_fixed_t m_fx = 0;  // the pointer's place as the compositor gave it
-    wl_fixed_t m_fy = 0;
-    bool m_inside = false;     // over the main window's content
-    bool m_in_dialog = false;  // over the dialog's
+    wl_surface* m_pointer_focus = nullptr;
+    wl_fixed_t m_x = 0;  // the pointer's place on it as the compositor gave it, logical pixels in 256ths
+    wl_fixed_t m_y = 0;
 };
 
 }  // namespace forms::wayland

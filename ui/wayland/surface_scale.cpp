@@ -1,5 +1,4 @@
-// The surface's scale from the outputs it is on or the compositor's preferred fractional
-// scale, and the buffer scale or viewport that goes with each buffer.
+// The surface's scale from the outputs it is on or the compositor's preferred fractional scale.
 #include "ui/wayland/surface_scale.h"
 
 #include <algorithm>
@@ -118,8 +117,6 @@ SurfaceScale::SurfaceScale() = default;
 SurfaceScale::~SurfaceScale() {
     if (m_fractional != nullptr)
         wp_fractional_scale_v1_destroy(m_fractional);
-    if (m_viewport != nullptr)
-        wp_viewport_destroy(m_viewport);
     if (m_fractional_manager != nullptr)
         wp_fractional_scale_manager_v1_destroy(m_fractional_manager);
     if (m_viewporter != nullptr)
@@ -259,28 +256,6 @@ void SurfaceScale::update() {
 
 Scale SurfaceScale::scale() const {
     return m_scale;
-}
-
-int SurfaceScale::integer_scale() const {
-    return static_cast<int>((m_scale.numerator + m_scale.denominator - 1) / m_scale.denominator);
-}
-
-void SurfaceScale::describe_buffer(int width, int height) {
-    bool const whole = m_scale.numerator % m_scale.denominator == 0;
-    int const buffer_scale = whole ? static_cast<int>(m_scale.numerator / m_scale.denominator) : 1;
-    if (buffer_scale != m_buffer_scale) {
-        wl_surface_set_buffer_scale(m_surface, buffer_scale);
-        m_buffer_scale = buffer_scale;
-    }
-    if (!whole) {
-        if (m_viewport == nullptr)
-            m_viewport = wp_viewporter_get_viewport(m_viewporter, m_surface);
-        wp_viewport_set_destination(m_viewport, width, height);
-        m_viewport_set = true;
-    } else if (m_viewport_set) {
-        wp_viewport_set_destination(m_viewport, -1, -1);
-        m_viewport_set = false;
-    }
 }
 
 }  // namespace forms::wayland

@@ -1,8 +1,8 @@
-// The scale of the window's surface on Wayland, and how each buffer tells the compositor so:
-// the compositor's preferred fractional scale with a viewport where it offers both
-// (wp_fractional_scale_v1, wp_viewporter), else the scale of the outputs the surface is on
-// (wl_surface.enter): their logical size against their mode (zxdg_output_v1) where that is
-// fractional and a viewport can show it, else their integer wl_output.scale.
+// The scale of the main window's surface on Wayland: the compositor's preferred fractional
+// scale with a viewport where it offers both (wp_fractional_scale_v1, wp_viewporter), else
+// the scale of the outputs the surface is on (wl_surface.enter): their logical size against
+// their mode (zxdg_output_v1) where that is fractional and a viewport can show it, else their
+// integer wl_output.scale. A window says it with each buffer (window.cpp).
 #pragma once
 
 #include <wayland-client.h>
@@ -17,7 +17,6 @@
 #include "ui/forms/scale.h"
 
 struct wp_viewporter;
-struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct zxdg_output_manager_v1;
@@ -70,17 +69,10 @@ public:
     // The scale buffers are drawn at now: device pixels per logical one. A fractional scale
     // is only taken where a viewport can show it; elsewhere its nearest integer, a half up.
     [[nodiscard]] Scale scale() const;
-    // The scale for images of a whole number of pixels (the cursor): the smallest integer
-    // not below scale().
-    [[nodiscard]] int integer_scale() const;
 
     // The compositor's viewporter, which shows a buffer at a fractional scale; null where it
     // offers none (and scale() is then whole).
     [[nodiscard]] wp_viewporter* viewporter() const { return m_viewporter; }
-
-    // Tells the compositor, for the next commit, that a buffer of the device size of
-    // `width` x `height` logical pixels shows at that logical size.
-    void describe_buffer(int width, int height);
 
     struct Output;
 
@@ -101,12 +93,9 @@ private:
     wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
     zxdg_output_manager_v1* m_output_manager = nullptr;
     wl_surface* m_surface = nullptr;
-    wp_viewport* m_viewport = nullptr;
     wp_fractional_scale_v1* m_fractional = nullptr;
     std::optional<Scale> m_preferred;  // the compositor's fractional scale, once it said one
     Scale m_scale;
-    int m_buffer_scale = 1;  // as last set on the surface
-    bool m_viewport_set = false;
 };
 
 }  // namespace forms::wayland

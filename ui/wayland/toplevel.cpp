@@ -19,7 +19,8 @@ Toplevel::Toplevel(const Shell& shell, wl_surface* surface, const std::string& t
         m_frame = shell.decor->decorate(m_surface, title, shell.app_id,
                                         {[this](int w, int h) { return configure(w, h); },
                                          [this] { m_callbacks.close(); }, [this] { wl_surface_commit(m_surface); }},
-                                        parent != nullptr ? parent->m_frame.get() : nullptr);
+                                        parent != nullptr ? parent->m_frame.get() : nullptr,
+                                        fixed ? std::optional<Size>(Size{m_width, m_height}) : std::nullopt);
         return;
     }
     m_xdg_surface = xdg_wm_base_get_xdg_surface(shell.wm_base, m_surface);
@@ -64,9 +65,9 @@ std::pair<int, int> Toplevel::configure(int width, int height) {
     if (w != m_width || h != m_height || !m_configured) {
         m_width = w;
         m_height = h;
-        if (m_configured)
-            m_callbacks.resized();
         m_stale = true;
+        m_configured = true;
+        m_callbacks.resized();
     } else {
         m_commit_due = true;
     }

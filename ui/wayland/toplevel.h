@@ -34,7 +34,7 @@ struct Shell {
 class Toplevel {
 public:
     struct Callbacks {
-        // The configured size changed after the first configure.
+        // The configured size came first, or changed.
         std::function<void()> resized;
         std::function<void()> close;
         // Whether a configured size can be shown; none: every size can. A size that cannot is

@@ -190,6 +190,7 @@ public:
     virtual bool handle(const Event& event) = 0;
     // Whether the picture changed since it was last shown; clears the request. Backends ask
     // after each burst of events (everything already queued), so a burst costs one paint.
+    // The picture changes only while the Host handles an event (and before the first paint).
     virtual bool take_paint() = 0;
     // What to show now.
     [[nodiscard]] virtual Scene scene() const = 0;
@@ -202,16 +203,16 @@ public:
 };
 
 // The end of a burst of events, the same for every backend: when the Host's picture
-// changed or the window lost pixels (`stale`), shows the scene with
-// `present(scene, whole)` and tells the Host how it went. `whole` is true when the picture
-// changed (everything is shown again), false when only what the window lost needs to be.
+// changed or the window lost pixels (`stale`), shows the scene with `present(scene)` and
+// tells the Host how it went. How much of the window a present sends again is the
+// backend's to decide (X11 puts back only what the server lost where the burst handed the
+// Host nothing, since a Host's picture changes only while it handles an event).
 // Returns whether it presented.
 template <class Present>
 bool end_burst(Host& host, bool stale, Present&& present) {
-    bool const whole = host.take_paint();
-    if (!whole && !stale)
+    if (!host.take_paint() && !stale)
         return false;
-    Outcome const outcome = present(host.scene(), whole);
+    Outcome const outcome = present(host.scene());
     host.presented(outcome);
     return true;
 }

@@ -18,7 +18,7 @@ Opened NullBackend::open_window(const WindowDesign& window) {
 }
 
 void NullBackend::run(Host& host) {
-    auto const present = [this](const Scene& scene, bool /*whole*/) { return this->present(scene); };
+    auto const present = [this](const Scene& scene) { return this->present(scene); };
     // Mapping the window asks for its first paint.
     end_burst(host, false, present);
     for (auto const& burst : m_script) {

@@ -250,7 +250,7 @@ private:
     // The end of a burst for one window: its Host's scene if due, else what a configure owes.
     static void paint(Host& host, wayland::Window& w) {
         if (w.framed() && w.top().configured() &&
-            !end_burst(host, w.top().stale(), [&](const Scene& scene, bool /*whole*/) { return w.present(scene); }))
+            !end_burst(host, w.top().stale(), [&](const Scene& scene) { return w.present(scene); }))
             w.commit_if_due();
     }
 

@@ -234,7 +234,7 @@ private:
         auto* const self = static_cast<WebBackend*>(data);
         self->m_frame_requested = false;
         bool const unshown = std::exchange(self->m_unshown, false);
-        end_burst(*self->m_host, unshown, [self](const Scene& scene, bool /*whole*/) { return self->present(scene); });
+        end_burst(*self->m_host, unshown, [self](const Scene& scene) { return self->present(scene); });
         if (!std::exchange(self->m_prepared, true))
             emscripten_set_timeout(prepare, 0, self);
         return EM_FALSE;

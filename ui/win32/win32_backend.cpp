@@ -322,7 +322,7 @@ private:
         } else {
             // The system asks for what the window lost; the picture is shown whole whether or
             // not a paint was asked for.
-            end_burst(*m_host, true, [&](const Scene& scene, bool /*whole*/) { return draw(dc, scene, area); });
+            end_burst(*m_host, true, [&](const Scene& scene) { return draw(dc, scene, area); });
         }
         EndPaint(w, &ps);
     }

@@ -99,6 +99,7 @@ private:
         int width = 0;
         int height = 0;
         std::vector<TRect> damage;
+        bool handed = false;  // an event of it went to the Router since it was last shown
     };
     // The one loop, run's and a dialog's: hands the events of the windows to `router` and
     // ends each burst for each window that has a Host in it.
@@ -270,9 +271,11 @@ void X11Backend::loop(Router& router) {
     while (!m_x.stopped() && !m_dialog_gone) {
         // What the main window said while a dialog showed (its close) comes first.
         if (router.dialog() == nullptr)
-            for (Event const& e : std::exchange(m_held, {}))
+            for (Event const& e : std::exchange(m_held, {})) {
+                m_main.handed = true;
                 if (!router.handle(Role::Main, e))
                     return;
+            }
         if (router.main() != nullptr)
             end_burst_of(*router.main(), m_main);
         if (router.dialog() != nullptr)
@@ -284,17 +287,23 @@ void X11Backend::loop(Router& router) {
         if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory()))
             m_segments.prepare(count);
         for (EventPtr e = m_x.next(true); e != nullptr && !m_x.stopped(); e = m_x.next(false))
-            if (auto const r = translate(*e); r && !router.handle(r->from, r->event))
-                return;
+            if (auto const r = translate(*e)) {
+                (r->from == Role::Main ? m_main : m_box).handed = true;
+                if (!router.handle(r->from, r->event))
+                    return;
+            }
     }
 }
 
 void X11Backend::end_burst_of(Host& host, Shown& w) {
-    // Everything again when the picture changed, else what the server lost.
-    end_burst(host, !w.damage.empty(), [&](const Scene& scene, bool whole) {
-        return show(w.id, scene, whole ? std::vector<TRect>{{0, 0, scene.width, scene.height}} : w.damage);
+    // Only what the server lost where the burst handed the Host nothing, so its picture is
+    // as last shown; everything again otherwise.
+    end_burst(host, !w.damage.empty(), [&](const Scene& scene) {
+        bool const lost_only = !w.handed && !w.damage.empty();
+        return show(w.id, scene, lost_only ? w.damage : std::vector<TRect>{{0, 0, scene.width, scene.height}});
     });
     w.damage.clear();
+    w.handed = false;
 }
 
 X11Backend::Shown* X11Backend::shown(xcb_window_t id, Role& which) {

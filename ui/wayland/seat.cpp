@@ -31,9 +31,9 @@ const Window* Seat::window_of(wl_surface* surface) const {
     return nullptr;
 }
 
-void Seat::send(wl_surface* surface, Event event) {
+void Seat::send(wl_surface* surface, const Event& event) {
     if (const Window* w = window_of(surface))
-        m_route.events->push_back({w->role(), std::move(event)});
+        m_route.events->push_back({w->role(), event});
 }
 
 const wl_seat_listener Seat::s_seat = [] {

@@ -35,7 +35,7 @@ private:
     // is a surface of ours too, and only the content counts).
     [[nodiscard]] const Window* window_of(wl_surface* surface) const;
     // Hands on `event` from the window of `surface`, if it is one of ours.
-    void send(wl_surface* surface, Event event);
+    void send(wl_surface* surface, const Event& event);
 
     static const wl_seat_listener s_seat;
     static const wl_pointer_listener s_pointer;

@@ -203,9 +203,10 @@ public:
         m_box = nullptr;
         route();
         // What the main window said meanwhile (its close) came before what is queued now.
-        std::vector<Event> const held = router.take_held();
-        for (auto e = held.rbegin(); e != held.rend(); ++e)
-            m_events.insert(m_events.begin(), {Role::Main, *e});
+        std::vector<Routed> held;
+        for (Event const& e : router.take_held())
+            held.push_back({Role::Main, e});
+        m_events.insert(m_events.begin(), held.begin(), held.end());
         return true;
     }
 

@@ -104,6 +104,11 @@ private:
     // The one loop, run's and a dialog's: hands the events of the windows to `router` and
     // ends each burst for each window that has a Host in it.
     void loop(Router& router);
+    // Hands `r` to `router`, noting that its window's Host may have a new picture.
+    bool hand(Router& router, const Routed& r) {
+        (r.from == Role::Main ? m_main : m_box).handed = true;
+        return router.handle(r.from, r.event);
+    }
     void end_burst_of(Host& host, Shown& w);
     // The window of ours `id` is, and which it is; null where it is neither.
     Shown* shown(xcb_window_t id, Role& which);
@@ -271,11 +276,9 @@ void X11Backend::loop(Router& router) {
     while (!m_x.stopped() && !m_dialog_gone) {
         // What the main window said while a dialog showed (its close) comes first.
         if (router.dialog() == nullptr)
-            for (Event const& e : std::exchange(m_held, {})) {
-                m_main.handed = true;
-                if (!router.handle(Role::Main, e))
+            for (Event const& e : std::exchange(m_held, {}))
+                if (!hand(router, {Role::Main, e}))
                     return;
-            }
         if (router.main() != nullptr)
             end_burst_of(*router.main(), m_main);
         if (router.dialog() != nullptr)
@@ -287,11 +290,8 @@ void X11Backend::loop(Router& router) {
         if (m_shown && m_segments.wants_spare(count) && x11::spare_allowed(count, screen, available_memory()))
             m_segments.prepare(count);
         for (EventPtr e = m_x.next(true); e != nullptr && !m_x.stopped(); e = m_x.next(false))
-            if (auto const r = translate(*e)) {
-                (r->from == Role::Main ? m_main : m_box).handed = true;
-                if (!router.handle(r->from, r->event))
-                    return;
-            }
+            if (auto const r = translate(*e); r && !hand(router, *r))
+                return;
     }
 }
 

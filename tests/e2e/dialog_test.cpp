@@ -72,10 +72,10 @@ std::pair<int, int> first_inked_rows(const Image& box) {
 
 INSTANTIATE_TEST_SUITE_P(X11, DialogAtScale,
                          ::testing::Values(ScaleCase{"One", "1", "", 1}, ScaleCase{"OneAndAHalf", "1.5", ""},
-                                           ScaleCase{"Two", "2", "", 2}, ScaleCase{"Three", "3", "", 3, "3200x2560x24"},
-                                           ScaleCase{"Eight", "8", "", 8, "8448x6656x24"},
-                                           ScaleCase{"Dpi288", "3", "Xft.dpi: 288", 3, "3200x2560x24"},
-                                           ScaleCase{"Dpi768", "8", "Xft.dpi: 768", 8, "8448x6656x24"}),
+                                           ScaleCase{"Two", "2", "", 2}, ScaleCase{"Three", "3", "", 3, "1920x1080x24"},
+                                           ScaleCase{"Eight", "8", "", 8, "1920x1080x24"},
+                                           ScaleCase{"Dpi288", "3", "Xft.dpi: 288", 3, "1920x1080x24"},
+                                           ScaleCase{"Dpi768", "8", "Xft.dpi: 768", 8, "1920x1080x24"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DialogAtScale, IsADialogOfTheMainWindowDrawnAsTheHeadlessRendering) {

@@ -466,6 +466,18 @@ void XServer::merge_resources(const std::string& lines) {
         fail("xrdb -merge failed");
 }
 
+void XServer::set_work_area(int x, int y, int width, int height) {
+    Display* const d = display_of(m_dpy);
+    Window const root = DefaultRootWindow(d);
+    long const area[] = {x, y, width, height};
+    long const desktop = 0;
+    XChangeProperty(d, root, XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XChangeProperty(d, root, XInternAtom(d, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&desktop), 1);
+    XSync(d, False);
+}
+
 void XServer::keep_contents_on_resize(WindowId w) {
     XSetWindowAttributes a{};
     a.bit_gravity = NorthWestGravity;

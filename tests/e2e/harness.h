@@ -208,6 +208,9 @@ public:
     // `xrdb -merge` of these resource lines ("Xft.dpi: 144"), which land in the root
     // window's RESOURCE_MANAGER as a desktop's settings do. Throws if xrdb fails.
     void merge_resources(const std::string& lines);
+    // What a window manager with a panel does: _NET_WORKAREA on the root window, the one
+    // desktop's area (x, y, width, height) that windows are given, and _NET_CURRENT_DESKTOP 0.
+    void set_work_area(int x, int y, int width, int height);
     // What a window manager does once it has mapped a window: ICCCM WM_STATE, NormalState.
     // Wine waits for that state to change before it counts a hidden window as withdrawn.
     void set_normal_state(WindowId w);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -134,4 +135,58 @@ TEST(ScaledX11, AWindowOnTheSecondScreenTakesTheFirstScreensXftDpi) {
     Tplot app(x, Streams::Captured, x.display() + ".1");
     EXPECT_EQ(x.geometry(app.window()), (XServer::Geometry{384, 214, 1724, 1440, true}));
     EXPECT_EQ(app.output(), "");
+}
+
+// A scaled window larger than the screen's work area opens at the largest size that fits,
+// wholly inside it, and its click is drawn for that size. The work area is the screen where
+// no window manager says otherwise, else _NET_WORKAREA, as one with a panel sets it.
+TEST(ScaledX11, AWindowLargerThanTheWorkAreaOpensAtTheLargestSizeInsideIt) {
+    struct Area {
+        int x, y, width, height;
+    };
+    struct Case {
+        const char* what;
+        const char* screen;
+        const char* resources;
+        std::optional<Area> work_area;
+        XServer::Geometry window;
+    };
+    Case const cases[] = {
+        // 1293 x 1080 at (288, 161) wanted: as tall as the screen, moved up.
+        {"150 % on 1920 x 1080", "1920x1080x24", "Xft.dpi: 144", std::nullopt, {288, 0, 1293, 1080, true}},
+        {"150 % on 1920 x 1080 above a panel of 40",
+         "1920x1080x24",
+         "Xft.dpi: 144",
+         Area{0, 0, 1920, 1040},
+         {288, 0, 1293, 1040, true}},
+        // 2586 x 2160 at (576, 321) wanted: the whole screen, or all the work area.
+        {"300 % on 800 x 600", "800x600x24", "Xft.dpi: 288", std::nullopt, {0, 0, 800, 600, true}},
+        {"300 % on 800 x 600 below a panel of 30",
+         "800x600x24",
+         "Xft.dpi: 288",
+         Area{0, 30, 800, 570},
+         {0, 30, 800, 570, true}},
+        {"300 % on 800 x 600 beside a panel of 64 on the left",
+         "800x600x24",
+         "Xft.dpi: 288",
+         Area{64, 0, 736, 600},
+         {64, 0, 736, 600, true}},
+        // What fits stays as designed, panel or not.
+        {"100 % on 1920 x 1080 above a panel", "1920x1080x24", "", Area{0, 0, 1920, 1040}, {192, 107, 862, 720, true}},
+    };
+    for (auto const& c : cases) {
+        XServer x(c.screen);
+        if (*c.resources != 0)
+            x.merge_resources(c.resources);
+        if (c.work_area)
+            x.set_work_area(c.work_area->x, c.work_area->y, c.work_area->width, c.work_area->height);
+        Tplot app(x);
+        XServer::Geometry const g = x.geometry(app.window());
+        EXPECT_EQ(g, c.window) << c.what;
+        int const w = g.width;
+        int const h = g.height;
+        Image const drawn = app.click(w - 1, h - 1);
+        EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "") << c.what;
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "app/scale_override.h"
 #include "ui/forms/scale.h"
+#include "ui/forms/sizing.h"
 #include "ui/forms/words.h"
 
 using forms::Scale;
@@ -233,4 +234,87 @@ TEST(ScaleOverride, AHostileValueIsEchoedAsOneShortLine) {
     EXPECT_EQ(refusal(app::read_scale_override(value.c_str())),
               "TPLOT_SCALE is \"\\x1B[2J" + std::string(60, '9') +
                   "...\"; it can be a number from 0.5 to 8; the screen's scale holds");
+}
+
+// The window fitted to the screen's work area, frame and all: shrunk only where it does not
+// fit, moved only as far as it must, at least a pixel a side.
+TEST(FitWindow, TheLargestSizeThatFitsInsideTheWorkAreaMovedTheLeast) {
+    forms::Frame const none{};
+    forms::Frame const framed{4, 30, 4, 4};  // a title bar and thin borders
+    TRect const fhd{0, 0, 1920, 1080};
+    TRect const panel_below{0, 0, 1920, 1040};
+    TRect const svga{0, 0, 800, 600};
+    struct Case {
+        const char* what;
+        TRect wanted;
+        forms::Frame frame;
+        TRect area;
+        TRect fitted;
+    };
+    Case const cases[] = {
+        {"fits: as it is", {192, 107, 1054, 827}, none, fhd, {192, 107, 1054, 827}},
+        {"fits with its frame: as it is", {192, 107, 1054, 827}, framed, fhd, {192, 107, 1054, 827}},
+        {"exactly the area", {0, 0, 1920, 1080}, none, fhd, {0, 0, 1920, 1080}},
+        // 150 % on 1920 x 1080: 1293 x 1080 at (288, 161) is taller than the screen.
+        {"too tall: as tall as the area, moved up", {288, 161, 1581, 1241}, none, fhd, {288, 0, 1581, 1080}},
+        {"too tall beside a panel", {288, 161, 1581, 1241}, none, panel_below, {288, 0, 1581, 1040}},
+        {"too tall with a frame", {288, 161, 1581, 1241}, framed, panel_below, {288, 30, 1581, 1036}},
+        // 300 % on 800 x 600: 2586 x 2160 at (576, 321).
+        {"too large both ways", {576, 321, 3162, 2481}, none, svga, {0, 0, 800, 600}},
+        {"too large both ways, framed", {576, 321, 3162, 2481}, framed, svga, {4, 30, 796, 596}},
+        {"a work area that does not start at the corner",
+         {576, 321, 3162, 2481},
+         none,
+         {50, 24, 800, 600},
+         {50, 24, 800, 600}},
+        {"fits, but hangs off the right and bottom: moved in",
+         {1500, 900, 1900, 1100},
+         none,
+         fhd,
+         {1500, 880, 1900, 1080}},
+        {"fits, but off the left and top: moved in", {-100, -50, 300, 250}, framed, fhd, {4, 30, 404, 330}},
+        {"on another monitor's area", {2000, 100, 2500, 400}, none, {1920, 0, 3840, 1080}, {2000, 100, 2500, 400}},
+        {"left of that monitor: moved onto it",
+         {100, 100, 500, 400},
+         none,
+         {1920, 0, 3840, 1080},
+         {1920, 100, 2320, 400}},
+        {"a frame larger than the area: a pixel, at the area's corner plus the frame",
+         {0, 0, 100, 100},
+         {50, 50, 50, 50},
+         {0, 0, 80, 80},
+         {50, 50, 51, 51}},
+        {"no area known: as it is", {576, 321, 3162, 2481}, none, {}, {576, 321, 3162, 2481}},
+        {"an empty, reversed area: as it is", {576, 321, 3162, 2481}, none, {800, 600, 0, 0}, {576, 321, 3162, 2481}},
+        {"far off, at int's ends: no overflow",
+         {INT_MAX - 10, INT_MIN + 10, INT_MAX, INT_MIN + 20},
+         framed,
+         fhd,
+         {1906, 30, 1916, 40}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(forms::fit_window(c.wanted, c.frame, c.area), c.fitted) << c.what;
+}
+
+// The main window's placement fitted: its outer bounds for a system that frames inside them,
+// its client area with the frame for one that frames outside, each by the same rule.
+TEST(FitWindow, ThePlacementFitsTheOuterBoundsAndTheClientAreaWithItsFrame) {
+    forms::WindowDesign d;
+    d.left = 192;
+    d.top = 107;
+    d.width = 870;
+    d.height = 747;
+    d.client_width = 862;
+    d.client_height = 720;
+    // 150 % on 1920 x 1080 above a panel of 40.
+    forms::Placement const p = forms::place(d, {3, 2}, {0, 0, 1920, 1040}, {2, 20, 2, 2});
+    EXPECT_EQ((TRect{p.left, p.top, p.left + p.width, p.top + p.height}), (TRect{288, 0, 288 + 1305, 1040}));
+    EXPECT_EQ((TRect{p.client_left, p.client_top, p.client_left + p.client_width, p.client_top + p.client_height}),
+              (TRect{288, 20, 288 + 1293, 1038}));
+    EXPECT_EQ(p.scale, (forms::Scale{3, 2}));
+    // No area known: the design at the scale, as it is.
+    forms::Placement const free = forms::place(d, {3, 2});
+    EXPECT_EQ((TRect{free.left, free.top, free.width, free.height}), (TRect{288, 161, 1305, 1121}));
+    EXPECT_EQ((TRect{free.client_left, free.client_top, free.client_width, free.client_height}),
+              (TRect{288, 161, 1293, 1080}));
 }

@@ -14,20 +14,44 @@ namespace forms {
 // wherever it is set, since the user asked for exactly that; else the system's.
 [[nodiscard]] Scale scale_in_force(const WindowDesign& design, Scale system);
 
+// How far a window's frame (its title bar and borders, the window system's) reaches past its
+// client area on each side, in device pixels; all 0 where nothing frames it.
+struct Frame {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The window whose client area is `wanted` (on the screen, in device pixels), with `frame`
+// around it, fitted to the screen's work area `area` (the screen less its panels): each side
+// of the client area shrunk to the most that fits inside the area with the frame (never below
+// 1 pixel), then the window moved the least that brings it, frame and all, inside the area;
+// where even the frame does not fit, the frame's top-left corner goes to the area's. A window
+// that fits stays as it is; an empty `area` (none known) leaves `wanted` as it is. The rule
+// is the same for every window system; each backend only says what its area and frame are.
+[[nodiscard]] TRect fit_window(TRect wanted, Frame frame, TRect area);
+
 // Where the main window opens and how large, in device pixels at `scale`.
 struct Placement {
-    Scale scale;   // the scale in force
-    int left = 0;  // the designed place
+    Scale scale;  // the scale in force
+    // The outer bounds, for a system that frames the window inside them (Windows)...
+    int left = 0;
     int top = 0;
-    int width = 0;  // the outer bounds, for a system that frames the window inside them (Windows)
+    int width = 0;
     int height = 0;
-    int client_width = 1;  // the client area, at least 1 x 1
+    // ...and the client area, for one that frames it outside (X11), at least 1 x 1.
+    int client_left = 0;
+    int client_top = 0;
+    int client_width = 1;
     int client_height = 1;
 };
 
 // The design at the scale in force where the system states `system`: every length and place
-// through forms::scaled, the client area at least one pixel each way.
-[[nodiscard]] Placement place(const WindowDesign& design, Scale system);
+// through forms::scaled, the client area at least one pixel each way; then fitted to the work
+// area `area` the system reports (empty where it says none) as fit_window fits a window: the
+// outer bounds as they are, the client area with `frame` around it.
+[[nodiscard]] Placement place(const WindowDesign& design, Scale system, TRect area = {}, Frame frame = {});
 
 // The client size the window keeps across a change of scale from `from` to `to`: the same size
 // in design pixels, as forms::rescaled gives it.

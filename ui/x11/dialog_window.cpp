@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "ui/forms/sizing.h"
+
 namespace x11 {
 
 namespace {
@@ -30,18 +32,19 @@ DialogWindow::DialogWindow(const DialogOwner& owner, const forms::WindowDesign& 
     xcb_screen_t const& screen = owner.connection.screen();
     int const w = std::max(design.client_width, 1);
     int const h = std::max(design.client_height, 1);
-    // Centred on the main window; on the screen where that centre is off it.
+    // Centred on the main window; on the work area where that centre is off it; then moved
+    // inside the work area as any window is.
     auto const [ox, oy] = origin_of(m_c, owner.main, screen.root);
-    int const sw = screen.width_in_pixels;
-    int const sh = screen.height_in_pixels;
+    TRect const a = owner.area;
     int cx = ox + owner.main_width / 2;
     int cy = oy + owner.main_height / 2;
-    if (cx < 0 || cy < 0 || cx >= sw || cy >= sh) {
-        cx = sw / 2;
-        cy = sh / 2;
+    if (!a.contains(cx, cy)) {
+        cx = a.Left + (a.Right - a.Left) / 2;
+        cy = a.Top + (a.Bottom - a.Top) / 2;
     }
-    int const left = std::clamp(cx - w / 2, 0, std::max(0, sw - w));
-    int const top = std::clamp(cy - h / 2, 0, std::max(0, sh - h));
+    TRect const placed = forms::fit_window({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h}, {}, a);
+    int const left = placed.Left;
+    int const top = placed.Top;
 
     m_window = create_window(m_c, screen,
                              {left, top, w, h, owner.visual.format.depth, owner.visual.id, owner.colormap,

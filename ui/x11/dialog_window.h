@@ -23,13 +23,14 @@ struct DialogOwner {
     xcb_window_t main;
     int main_width;
     int main_height;
+    TRect area;  // the work area, which the dialog is kept inside
 };
 
 class DialogWindow {
 public:
     // Creates and maps the window for `design` (caption, client size, face), centred on the
-    // main window, or on the screen where the main window's centre is off it, and kept inside
-    // the screen.
+    // main window, or on the work area where the main window's centre is off it, and kept
+    // inside the work area.
     DialogWindow(const DialogOwner& owner, const forms::WindowDesign& design);
     ~DialogWindow();
     DialogWindow(const DialogWindow&) = delete;

@@ -1,7 +1,8 @@
-// Xft.dpi out of the resource database's text.
+// Xft.dpi out of the resource database's text, and the work area out of _NET_WORKAREA.
 #include "ui/x11/resources.h"
 
-#include <optional>
+#include <algorithm>
+#include <climits>
 
 namespace x11 {
 
@@ -33,6 +34,21 @@ forms::Scale xft_scale(std::string_view resource_manager) {
         return {};
     forms::Scale const s{d->numerator, d->denominator * 96};
     return s.valid() ? s : forms::Scale{};
+}
+
+TRect work_area(std::span<const std::uint32_t> workarea, std::optional<std::uint32_t> desktop, TRect screen) {
+    std::size_t const desktops = workarea.size() / 4;
+    if (desktops == 0)
+        return screen;
+    std::size_t const d = desktop && *desktop < desktops ? *desktop : 0;
+    auto const at = [&](std::size_t i) { return std::int64_t{workarea[4 * d + i]}; };
+    // Each value below 2^32, so the sums stay far inside 64 bits; cut to the screen, then to int.
+    auto const clip = [](std::int64_t v, int lo, int hi) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
+    };
+    TRect const area{clip(at(0), screen.Left, screen.Right), clip(at(1), screen.Top, screen.Bottom),
+                     clip(at(0) + at(2), screen.Left, screen.Right), clip(at(1) + at(3), screen.Top, screen.Bottom)};
+    return area.empty() ? screen : area;
 }
 
 }  // namespace x11

@@ -17,7 +17,8 @@ namespace x11 {
 // The atoms the program uses...
 struct AtomValues {
     xcb_atom_t wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0, net_wm_name = 0, utf8_string = 0,
-               net_wm_pid = 0, net_wm_icon = 0, net_wm_window_type = 0, net_wm_window_type_dialog = 0;
+               net_wm_pid = 0, net_wm_icon = 0, net_wm_window_type = 0, net_wm_window_type_dialog = 0, net_workarea = 0,
+               net_current_desktop = 0;
 };
 
 // ...each named once, beside the field it fills: a new atom is one more line here.
@@ -36,6 +37,8 @@ inline constexpr AtomName atom_names[] = {
     {"_NET_WM_ICON", &AtomValues::net_wm_icon},
     {"_NET_WM_WINDOW_TYPE", &AtomValues::net_wm_window_type},
     {"_NET_WM_WINDOW_TYPE_DIALOG", &AtomValues::net_wm_window_type_dialog},
+    {"_NET_WORKAREA", &AtomValues::net_workarea},
+    {"_NET_CURRENT_DESKTOP", &AtomValues::net_current_desktop},
 };
 
 // Every field has its name: a field without one would stay 0.

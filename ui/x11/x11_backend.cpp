@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,8 +77,10 @@ public:
     void resize_window(Size client) override;
     void run(Host& host) override;
     bool show_message(std::string_view title, std::string_view text) override {
-        xcb_screen_t const& s = m_x.screen();
-        return show_message_box(*this, title, text, m_scale, Size{s.width_in_pixels, s.height_in_pixels});
+        std::optional<Size> room;
+        if (!m_area.empty())
+            room = Size{m_area.Right - m_area.Left, m_area.Bottom - m_area.Top};
+        return show_message_box(*this, title, text, m_scale, room);
     }
     bool run_dialog(const WindowDesign& design, Host& dialog) override;
     gfx::PixelAllocator& pixel_allocator() override { return m_segments; }
@@ -137,6 +141,9 @@ private:
 
     // Reads the resource database's reply, sent with the start-up batch: the screen's scale.
     Scale screen_scale();
+    // The work area of the screen the window opens on, as the window manager sets it
+    // (_NET_WORKAREA), else the whole screen. Needs the atoms resolved: one round trip more.
+    TRect work_area();
 
     // The resource database from `offset` on, `length` 32-bit units of it.
     xcb_get_property_cookie_t resources(std::uint32_t offset, std::uint32_t length) {
@@ -148,6 +155,7 @@ private:
     static constexpr std::uint32_t resource_batch = 1u << 20;
 
     Scale m_scale;  // in force
+    TRect m_area;   // the work area, which windows are fitted to
     xcb_get_property_cookie_t m_resources{};
     x11::Connection m_x;
     x11::Atoms m_atoms;
@@ -188,6 +196,28 @@ Scale X11Backend::screen_scale() {
     return x11::xft_scale(text);
 }
 
+TRect X11Backend::work_area() {
+    xcb_connection_t* const c = m_x.get();
+    xcb_window_t const root = m_x.screen().root;
+    TRect const screen{0, 0, m_x.screen().width_in_pixels, m_x.screen().height_in_pixels};
+    if (m_atoms.net_workarea == XCB_ATOM_NONE)
+        return screen;
+    // A desktop's worth for each of up to 64 desktops: more than any window manager keeps.
+    auto const areas = xcb_get_property(c, 0, root, m_atoms.net_workarea, XCB_ATOM_CARDINAL, 0, 4 * 64);
+    auto const current = xcb_get_property(c, 0, root, m_atoms.net_current_desktop, XCB_ATOM_CARDINAL, 0, 1);
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
+    Reply const a(xcb_get_property_reply(c, areas, nullptr));
+    Reply const d(xcb_get_property_reply(c, current, nullptr));
+    std::optional<std::uint32_t> desktop;
+    if (d != nullptr && d->format == 32 && xcb_get_property_value_length(d.get()) >= 4)
+        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(d.get()));
+    if (a == nullptr || a->format != 32)
+        return screen;
+    std::span<const std::uint32_t> const values(static_cast<const std::uint32_t*>(xcb_get_property_value(a.get())),
+                                                static_cast<std::size_t>(xcb_get_property_value_length(a.get())) / 4);
+    return x11::work_area(values, desktop, screen);
+}
+
 Opened X11Backend::open_window(const WindowDesign& design) {
     xcb_connection_t* const c = m_x.get();
     xcb_screen_t const& s = m_x.screen();
@@ -201,13 +231,14 @@ Opened X11Backend::open_window(const WindowDesign& design) {
         x11::allocate_cells(c, s, colours, m_visual.format);
     }
     m_atoms.resolve(c);
-    // The design's place and size at the screen's scale.
-    Placement const p = place(design, screen_scale());
+    // The design's place and size at the screen's scale, fitted to the work area.
+    m_area = work_area();
+    Placement const p = place(design, screen_scale(), m_area);
     m_scale = p.scale;
     m_main.width = p.client_width;
     m_main.height = p.client_height;
-    int const left = p.left;
-    int const top = p.top;
+    int const left = p.client_left;
+    int const top = p.client_top;
     m_main.id = x11::create_window(c, s,
                                    {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id,
                                     m_colormap, indexed ? s.white_pixel : m_visual.format.value(design.face),
@@ -256,7 +287,8 @@ void X11Backend::run(Host& host) {
 bool X11Backend::run_dialog(const WindowDesign& design, Host& dialog) {
     if (m_main.id == 0)
         return false;
-    x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_main.id, m_main.width, m_main.height}, design);
+    x11::DialogWindow window({m_x, m_atoms, m_visual, m_colormap, m_main.id, m_main.width, m_main.height, m_area},
+                             design);
     m_dialog = &window;
     m_box = {window.id(), design.client_width, design.client_height, {}};
     m_dialog_gone = false;

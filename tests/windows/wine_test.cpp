@@ -225,8 +225,9 @@ struct DpiCase {
     const char* name;
     int log_pixels;
     const char* scale;  // TPLOT_SCALE; null for unset
-    // The designed outer bounds (192, 107) 870 x 747 times the scale.
+    // The designed outer bounds (192, 107) 870 x 747 times the scale, fitted to the screen.
     int left, top, width, height;
+    const char* screen = "2400x1800x24";
 
     friend void PrintTo(const DpiCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -235,6 +236,8 @@ DpiCase const dpi_cases[] = {
     {"LogPixels144", 144, nullptr, 288, 161, 1305, 1121},
     {"LogPixels192", 192, nullptr, 384, 214, 1740, 1494},
     {"LogPixels144Forced1", 144, "1", 192, 107, 870, 747},
+    // 1740 x 1494 at (384, 214) wanted: the whole of a 640 x 480 screen, place and all.
+    {"LogPixels192On640x480", 192, nullptr, 0, 0, 640, 480, "640x480x24"},
 };
 
 class ScaledWine : public ::testing::TestWithParam<DpiCase> {
@@ -253,7 +256,7 @@ protected:
         stop_wineserver();
     }
 
-    XServer x;
+    XServer x{GetParam().screen};
 };
 
 std::string dpi_name(const ::testing::TestParamInfo<DpiCase>& info) {
@@ -286,11 +289,14 @@ TEST_P(ScaledWine, OpensAtTheScaledBoundsAndDrawsInDevicePixelsForTheClientItGot
     // The last device pixel is on the image too.
     Image const drawn = app.click(g.width - 1, g.height - 1);
     EXPECT_EQ(drawn.first_difference(predicted({{g.width, g.height}, click_step})), "");
-    // Larger after the first click: the bitmap keeps its size.
-    app.resize(g.width + 100, g.height + 80);
-    Image const larger = app.click(10, 10);
-    EXPECT_EQ(larger.first_difference(
-                  predicted({{g.width, g.height}, click_step, {g.width + 100, g.height + 80}, click_step})),
-              "");
+    // Larger after the first click: the bitmap keeps its size. (Not where the window already
+    // fills the screen: what lies past it cannot be read back.)
+    if (c.left + c.width + 100 <= std::stoi(c.screen)) {
+        app.resize(g.width + 100, g.height + 80);
+        Image const larger = app.click(10, 10);
+        EXPECT_EQ(larger.first_difference(
+                      predicted({{g.width, g.height}, click_step, {g.width + 100, g.height + 80}, click_step})),
+                  "");
+    }
     EXPECT_EQ(app.output(), "");
 }

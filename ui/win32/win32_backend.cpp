@@ -140,10 +140,14 @@ public:
             throw system_call_failed("CreateWindowExW");
         // The design is at 96 DPI: on a scaled monitor its bounds, place included, take the
         // monitor's scale, so that the window keeps its designed size and place on the screen
-        // (the place as the system itself would scale it for a program that is not DPI aware).
-        Placement const p = place(window, monitor_scale());
+        // (the place as the system itself would scale it for a program that is not DPI aware),
+        // then fitted to the work area of the monitor they lie most on, frame and all.
+        Placement const designed = place(window, monitor_scale());
+        Placement const p = place(
+            window, monitor_scale(),
+            work_area({designed.left, designed.top, designed.left + designed.width, designed.top + designed.height}));
         m_scale = p.scale;
-        if (!(m_scale == Scale{}))
+        if (p.left != window.left || p.top != window.top || p.width != window.width || p.height != window.height)
             SetWindowPos(m_window, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (GetClassLongPtrW(m_window, GCLP_HICON) == 0)
             set_icon(window.icon);
@@ -270,6 +274,17 @@ private:
         }
         default: return DefWindowProcW(w, message, wp, lp);
         }
+    }
+
+    // The work area (the screen less its task bar) of the monitor `bounds` lie most on; nothing
+    // where the system does not say.
+    [[nodiscard]] static TRect work_area(TRect bounds) {
+        RECT const r{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom};
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info) == 0)
+            return {};
+        return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     }
 
     // The window's monitor's DPI over the design's 96; 1 for a DPI outside what the program takes.

@@ -149,8 +149,9 @@ TEST(Sway, MovedToAnOutputOfAnotherScaleTheWindowTakesItsDeviceSize) {
     app.click(100, 100);
     Image const drawn = predicted({{1724, 1440}, click_step});
     EXPECT_EQ(mismatch(app.await_picture(drawn), drawn), "") << app.output();
-    // Back on the scale-1 output: 862 x 720 device pixels, the bitmap cut off there.
+    // Back on the scale-1 output: 862 x 720 device pixels, and at once, with no click, the
+    // picture the same click gives at scale 1: a change of scale is not a resize.
     ASSERT_TRUE(move_to(Sway::first_output));
-    Image const back = predicted({{1724, 1440}, click_step, {862, 720}});
+    Image const back = predicted({click_step});
     EXPECT_EQ(mismatch(app.await_picture(back), back), "") << app.output();
 }

@@ -19,8 +19,10 @@ void TApplication::Run() {
         form.Caption,       form.Left,           form.Top,           form.Width(), form.Height(),
         form.ClientWidth(), form.ClientHeight(), colour(form.Color), Icon,         UserScale};
     forms::Opened const got = m_backend->open_window(design);
-    form.set_scale(got.scale);
-    form.SetClientSize(got.width, got.height);
+    // The design's size at the scale in force, unless the system gave another.
+    form.rescale(got.scale);
+    if (got.width != form.ClientWidth() || got.height != form.ClientHeight())
+        form.SetClientSize(got.width, got.height);
     m_backend->run(*this);
 }
 
@@ -62,11 +64,15 @@ void TApplication::rescale(forms::Scale scale) {
     TForm& form = *m_main_form;
     if (scale == form.scale())
         return;
-    // The window keeps its size in design pixels; the system's answer comes as a Resized.
-    forms::Size const kept = forms::kept_size({form.ClientWidth(), form.ClientHeight()}, form.scale(), scale);
-    form.set_scale(scale);
-    form.SetClientSize(kept.width, kept.height);
-    m_backend->resize_window(kept);
+    // The window keeps its size in design pixels and its picture is drawn anew; a handler's
+    // failure while redrawing is reported as a click's is. The system's answer to the size
+    // asked for comes as a Resized.
+    try {
+        form.rescale(scale);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+    m_backend->resize_window({form.ClientWidth(), form.ClientHeight()});
 }
 
 bool TApplication::take_paint() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/forms/component.h"
+#include "ui/forms/scale.h"
 #include "ui/gfx/bitmap.h"
 #include "ui/gfx/rect.h"
 
@@ -24,7 +25,10 @@ public:
     [[nodiscard]] TRect BoundsRect() const { return {Left, Top, Left + Width, Top + Height}; }
 
     // Runs OnClick with this control as the sender, if one is bound. Exceptions pass through.
-    void Click();
+    virtual void Click();
+    // The window's scale is now `to` (device pixels per design pixel): a control that keeps
+    // pixels of its own makes them anew at it. Nothing by default.
+    virtual void rescale(forms::Scale /*to*/) {}
     // Asks the form to show the window again.
     void Invalidate() const;
     // The pixels the control shows with their top-left pixel at its own, clipped to its

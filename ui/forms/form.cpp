@@ -23,9 +23,21 @@ TColor color_named(const std::string& name) {
 }  // namespace
 
 void TForm::SetClientSize(int width, int height) {
+    set_client({width, height});
+    m_extent = {{m_client_width, m_client_height}, m_scale};
+}
+
+void TForm::rescale(forms::Scale to) {
+    m_scale = to;
+    set_client(m_extent.at(to));
+    for (TControl* c : m_controls)
+        c->rescale(to);
+}
+
+void TForm::set_client(forms::Size size) {
     // Kept where the outer size, frame included, is still an int.
-    m_client_width = std::clamp(width, 0, std::numeric_limits<int>::max() - frame_width);
-    m_client_height = std::clamp(height, 0, std::numeric_limits<int>::max() - frame_height);
+    m_client_width = std::clamp(size.width, 0, std::numeric_limits<int>::max() - frame_width);
+    m_client_height = std::clamp(size.height, 0, std::numeric_limits<int>::max() - frame_height);
     realign();
     Invalidate();
 }

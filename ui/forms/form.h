@@ -7,6 +7,7 @@
 
 #include "ui/forms/backend.h"
 #include "ui/forms/control.h"
+#include "ui/forms/sizing.h"
 #include "ui/gfx/color.h"
 
 struct TFont {
@@ -37,14 +38,20 @@ public:
     [[nodiscard]] int Height() const { return m_client_height + frame_height; }
     [[nodiscard]] int ClientWidth() const { return m_client_width; }
     [[nodiscard]] int ClientHeight() const { return m_client_height; }
-    // Takes the client size the window now has and lays the controls out again. A side below 0
-    // is 0; one so large that the outer size would not be an int is as large as it can be.
+    // Takes the client size the window now has, in device pixels at scale(), and lays the
+    // controls out again. A side below 0 is 0; one so large that the outer size would not be an
+    // int is as large as it can be.
     void SetClientSize(int width, int height);
 
     // Device pixels per design pixel in the window now: 1 until the application opens it.
     [[nodiscard]] forms::Scale scale() const { return m_scale; }
-    // The window is now at `scale`; its client size follows in SetClientSize.
-    void set_scale(forms::Scale scale) { m_scale = scale; }
+    // The client size as it was last given, with the scale in force then: by the design (in
+    // design pixels, at 1) until the window system gives another in SetClientSize.
+    [[nodiscard]] forms::ScaledSize client_extent() const { return m_extent; }
+    // The window is now at `to`: the client area keeps its size in design pixels (its extent
+    // at `to`), the controls are laid out again and each makes its pixels anew at `to`
+    // (TControl::rescale). Throws what a control's rescale throws; the form is at `to` then.
+    void rescale(forms::Scale to);
 
     // Adds a control on this form, in front of those added before.
     void insert(TControl* control);
@@ -72,11 +79,13 @@ public:
     void set_property(std::string_view name, const forms::Value& value) override;
 
 private:
+    void set_client(forms::Size size);
     void realign();
 
     int m_client_width = 0;
     int m_client_height = 0;
     forms::Scale m_scale;
+    forms::ScaledSize m_extent;
     std::vector<TControl*> m_controls;
     TControl* m_pressed = nullptr;
     bool m_dirty = true;

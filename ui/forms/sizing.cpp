@@ -65,8 +65,8 @@ Placement place(const WindowDesign& design, Scale system, TRect area, Frame fram
             client.Bottom - client.Top};
 }
 
-Size kept_size(Size client, Scale from, Scale to) {
-    return {rescaled(client.width, from, to), rescaled(client.height, from, to)};
+Size ScaledSize::at(Scale to) const {
+    return {rescaled(device.width, scale, to), rescaled(device.height, scale, to)};
 }
 
 }  // namespace forms

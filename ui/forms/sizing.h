@@ -53,8 +53,15 @@ struct Placement {
 // outer bounds as they are, the client area with `frame` around it.
 [[nodiscard]] Placement place(const WindowDesign& design, Scale system, TRect area = {}, Frame frame = {});
 
-// The client size the window keeps across a change of scale from `from` to `to`: the same size
-// in design pixels, as forms::rescaled gives it.
-[[nodiscard]] Size kept_size(Size client, Scale from, Scale to);
+// A size as it was given: device pixels, with the scale in force then (the design's, at 1, in
+// design pixels). Kept so, and never rounded again at each new scale: in design pixels it is
+// device / scale, which need not be whole (1001 pixels at 1.5 are 667 1/3), and the window
+// keeps that size across a change of scale.
+struct ScaledSize {
+    Size device;
+    Scale scale;
+    // The same size in design pixels at `to`, rounded once (forms::rescaled).
+    [[nodiscard]] Size at(Scale to) const;
+};
 
 }  // namespace forms

@@ -190,3 +190,65 @@ TEST(ScaledX11, AWindowLargerThanTheWorkAreaOpensAtTheLargestSizeInsideIt) {
         EXPECT_EQ(app.output(), "") << c.what;
     }
 }
+
+// A desktop that changes its scale rewrites Xft.dpi (as xrdb does here) while the window shows:
+// the window keeps its size in design pixels and, with no click, shows what the same clicks and
+// resizes give at the new scale; a later click draws as it would there. TPLOT_SCALE holds over
+// it, and then nothing changes.
+TEST(ScaledX11, ANewXftDpiWhileTheWindowShowsRedrawsItsPictureAtTheNewScale) {
+    struct Change {
+        const char* dpi;
+        int width;  // the client area after it
+        int height;
+        std::vector<Step> expected;  // what it shows then, as the same steps give at that scale
+    };
+    struct Case {
+        const char* what;
+        const char* scale;         // TPLOT_SCALE; null for unset
+        std::vector<Step> before;  // at Xft.dpi 96
+        std::vector<Change> changes;
+    };
+    Case const cases[] = {
+        {"clicked at 96, then 192 and 144",
+         nullptr,
+         {click_step},
+         {{"192", 1724, 1440, {{1724, 1440}, click_step}}, {"144", 1293, 1080, {{1293, 1080}, click_step}}}},
+        {"resized and clicked twice at 96, then 144",
+         nullptr,
+         {click_step, {500, 400}, click_step},
+         {{"144", 750, 600, {{1293, 1080}, click_step, {750, 600}, click_step}}}},
+        {"TPLOT_SCALE=1: a new Xft.dpi changes nothing", "1", {click_step}, {{"192", 862, 720, {click_step}}}},
+    };
+    for (Case const& c : cases) {
+        XServer x;
+        x.merge_resources("Xft.dpi: 96");
+        std::vector<std::string> env;
+        if (c.scale != nullptr)
+            env.push_back(std::string("TPLOT_SCALE=") + c.scale);
+        Tplot app(x, Streams::Captured, "", "", env);
+        for (Step const& s : c.before) {
+            if (s == click_step)
+                app.click(0, 0);
+            else
+                app.resize(s.first, s.second);
+        }
+        for (Change const& change : c.changes) {
+            auto const rewrite = [&] { x.merge_resources(std::string("Xft.dpi: ") + change.dpi); };
+            Image const expected = predicted(change.expected);
+            if (c.scale != nullptr) {
+                // Nothing to wait for: the click after it draws at the size the window kept.
+                rewrite();
+                x.sync();
+                EXPECT_EQ(mismatch(app.click(0, 0, false), expected), "") << c.what;
+            } else {
+                EXPECT_EQ(mismatch(app.after_repaint(rewrite, change.width, change.height), expected), "")
+                    << c.what << ", Xft.dpi " << change.dpi;
+                // A later click at the same size draws the same picture again.
+                EXPECT_EQ(mismatch(app.click(0, 0, false), expected), "") << c.what << ", clicked";
+            }
+            EXPECT_EQ(x.geometry(app.window()).width, change.width) << c.what;
+            EXPECT_EQ(x.geometry(app.window()).height, change.height) << c.what;
+        }
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
+}

@@ -1,5 +1,6 @@
 // The X11 backend: start-up and the window, and the one loop (run's and a dialog's) that turns
-// the server's events into ours and ends each burst; painter.cpp puts the scenes on the server.
+// the server's events into ours (a new Xft.dpi among them) and ends each burst; painter.cpp
+// puts the scenes on the server.
 #include "ui/x11/x11_backend.h"
 
 #include <xcb/shm.h>
@@ -147,15 +148,19 @@ private:
 
     // The resource database from `offset` on, `length` 32-bit units of it.
     xcb_get_property_cookie_t resources(std::uint32_t offset, std::uint32_t length) {
-        xcb_window_t const first_root = xcb_setup_roots_iterator(&m_x.setup()).data->root;
-        return xcb_get_property(m_x.get(), 0, first_root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, offset, length);
+        return xcb_get_property(m_x.get(), 0, first_root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, offset, length);
     }
+    // Where the resource database lives, whichever screen the window is on.
+    [[nodiscard]] xcb_window_t first_root() const { return xcb_setup_roots_iterator(&m_x.setup()).data->root; }
+    // The desktop rewrote the database: its scale, when that changes the one in force.
+    std::optional<Routed> rescaled();
     // More than a desktop's resource database holds, read in the start-up batch; a longer one
     // takes one request more, for the rest whatever its length.
     static constexpr std::uint32_t resource_batch = 1u << 20;
 
-    Scale m_scale;  // in force
-    TRect m_area;   // the work area, which windows are fitted to
+    WindowDesign m_design;  // the main window's, with the user's scale
+    Scale m_scale;          // in force
+    TRect m_area;           // the work area, which windows are fitted to
     xcb_get_property_cookie_t m_resources{};
     x11::Connection m_x;
     x11::Atoms m_atoms;
@@ -231,7 +236,11 @@ Opened X11Backend::open_window(const WindowDesign& design) {
         x11::allocate_cells(c, s, colours, m_visual.format);
     }
     m_atoms.resolve(c);
-    // The design's place and size at the screen's scale, fitted to the work area.
+    // The design's place and size at the screen's scale, fitted to the work area; a new
+    // Xft.dpi later is a PropertyNotify of the root's, in the event stream.
+    m_design = design;
+    std::uint32_t const root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, first_root(), XCB_CW_EVENT_MASK, &root_events);
     m_area = work_area();
     Placement const p = place(design, screen_scale(), m_area);
     m_scale = p.scale;
@@ -399,8 +408,23 @@ std::optional<Routed> X11Backend::translate(const xcb_generic_event_t& e) {
         m_dialog_gone = true;
         return Routed{from, Close{}};
     }
+    case XCB_PROPERTY_NOTIFY: {
+        auto const& x = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+        if (x.window != first_root() || x.atom != XCB_ATOM_RESOURCE_MANAGER)
+            return std::nullopt;
+        return rescaled();
+    }
     default: return std::nullopt;
     }
+}
+
+std::optional<Routed> X11Backend::rescaled() {
+    m_resources = resources(0, resource_batch / 4);
+    Scale const s = scale_in_force(m_design, screen_scale());
+    if (s == m_scale)
+        return std::nullopt;
+    m_scale = s;
+    return Routed{Role::Main, Rescaled{s}};
 }
 
 }  // namespace

@@ -811,3 +811,32 @@ TEST(Wayland, AFirstBufferThatCannotBeMadeEndsItWithOneLineAndExitOne) {
     expect_one_clear_line(app.output());
     EXPECT_NE(app.output().find("cannot show a window"), std::string::npos) << app.output();
 }
+
+// A click's picture under a limit on memory, at TPLOT_SCALE=8 (6896 x 5760 pixels, 152 MiB):
+// where the bitmap and one buffer fit beside what is mapped, it shows, the buffer the
+// compositor holds unmapped first; where they do not, the click fails in our box, as where the
+// bitmap itself does not fit, and the loop goes on. Never a picture lost with only a line.
+TEST(Wayland, AClickUnderAMemoryLimitShowsItsPictureOrSaysSoInTheBox) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    constexpr std::uint64_t picture = 6896ull * 5760 * 4;
+    for (bool const room : {true, false}) {
+        SCOPED_TRACE(room ? "room for the picture" : "room for half of it");
+        XServer x;
+        Weston weston(x, true);
+        WaylandTplot app(weston, {"TPLOT_SCALE=8"});
+        app.process().limit_address_space(app.process().virtual_bytes() + (room ? picture + (48u << 20) : picture / 2));
+        if (room) {
+            EXPECT_NE(app.click().width, 0) << "the picture is not shown; " << app.output();
+            EXPECT_EQ(app.output().find("tplot:"), std::string::npos) << app.output();
+            continue;
+        }
+        weston.click(WaylandTplot::left + 10, WaylandTplot::top + 10);
+        ASSERT_TRUE(wait_until([&] { return dialog_of(weston, app.process().pid()).has_value(); }))
+            << "no box; " << app.output();
+        EXPECT_NE(app.output().find("tplot: Out of memory.\n"), std::string::npos) << app.output();
+        weston.press_key("Return");
+        EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
+        EXPECT_TRUE(app.process().running());
+    }
+}

@@ -182,6 +182,10 @@ public:
         m_host = nullptr;
     }
 
+    gfx::PixelAllocator& pixel_allocator() override {
+        return m_main ? m_main->allocator() : gfx::heap_allocator();
+    }
+
     // The box is ours, at the scale of the main window's buffers.
     bool show_message(std::string_view title, std::string_view text) override {
         return show_message_box(*this, title, text, m_main ? m_main->scale() : m_scale->scale());

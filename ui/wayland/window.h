@@ -78,6 +78,10 @@ public:
     // window could never show, and that is a FatalError (CannotShow).
     Outcome present(const Scene& scene);
 
+    // Where the bitmaps this window shows get their pixels: each takes its buffer with it
+    // (Buffers::Allocator), so a picture that can be made can be shown.
+    [[nodiscard]] gfx::PixelAllocator& allocator() { return m_allocator; }
+
     // Ends a burst without a paint: answers a configure that needs no new buffer.
     void commit_if_due() { m_top->commit_if_due(); }
 
@@ -100,6 +104,7 @@ private:
     int m_buffer_scale = 1;  // as last set on the surface
     bool m_viewport_set = false;
     Buffers m_buffers;
+    Buffers::Allocator m_allocator{m_buffers};
     std::optional<Toplevel> m_top;
     std::function<void()> m_resized;
     Size m_told;

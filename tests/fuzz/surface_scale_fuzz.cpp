@@ -9,11 +9,13 @@
 #include <wayland-client.h>
 #include <wayland-server.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "fractional-scale-v1-server-protocol.h"
@@ -22,6 +24,7 @@
 #include "ui/wayland/surface_scale.h"
 #include "ui/wayland/toplevel.h"
 #include "viewporter-server-protocol.h"
+#include "xdg-output-unstable-v1-server-protocol.h"
 #include "xdg-shell-client-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
@@ -32,12 +35,19 @@ void check(bool holds) {
         std::abort();
 }
 
+// An output of the fuzzer's compositor, and what the client bound of it.
+struct ServerOutput {
+    wl_global* global = nullptr;  // null once removed
+    wl_resource* bound = nullptr;
+    wl_resource* xdg = nullptr;  // its logical size, once asked for
+    std::int32_t scale = 1;      // said as it is bound
+};
+
 // What the fuzzer's compositor made and was asked for.
 struct Server {
     wl_display* display = nullptr;
-    std::vector<wl_global*> outputs;
-    std::vector<wl_resource*> bound_outputs;  // one per output, the client binds each once
-    std::vector<std::int32_t> output_scales;
+    std::array<ServerOutput, 8> outputs;
+    std::size_t output_count = 0;
     wl_resource* surface = nullptr;
     wl_resource* xdg_surface = nullptr;
     wl_resource* toplevel = nullptr;
@@ -170,6 +180,25 @@ const struct wp_fractional_scale_manager_v1_interface fractional_manager_impl = 
     return i;
 }();
 
+const struct zxdg_output_v1_interface xdg_output_impl = [] {
+    struct zxdg_output_v1_interface i {};
+    i.destroy = destroy_resource;
+    return i;
+}();
+
+const struct zxdg_output_manager_v1_interface xdg_output_manager_impl = [] {
+    struct zxdg_output_manager_v1_interface i {};
+    i.destroy = destroy_resource;
+    i.get_xdg_output = [](wl_client* c, wl_resource* r, std::uint32_t id, wl_resource* output) {
+        wl_resource* x = wl_resource_create(c, &zxdg_output_v1_interface, wl_resource_get_version(r), id);
+        wl_resource_set_implementation(x, &xdg_output_impl, nullptr, nullptr);
+        for (ServerOutput& o : server->outputs)
+            if (o.bound == output)
+                o.xdg = x;
+    };
+    return i;
+}();
+
 template <auto impl>
 void bind_global(wl_client* c, void* data, std::uint32_t version, std::uint32_t id) {
     auto const* interface = static_cast<const wl_interface*>(data);
@@ -178,12 +207,11 @@ void bind_global(wl_client* c, void* data, std::uint32_t version, std::uint32_t 
 }
 
 void bind_output(wl_client* c, void* data, std::uint32_t version, std::uint32_t id) {
-    wl_resource* r = wl_resource_create(c, &wl_output_interface, static_cast<int>(version), id);
-    wl_resource_set_implementation(r, &output_impl, nullptr, nullptr);
-    auto const k = reinterpret_cast<std::size_t>(data);
-    server->bound_outputs[k] = r;
-    wl_output_send_scale(r, server->output_scales[k]);
-    wl_output_send_done(r);
+    auto& o = *static_cast<ServerOutput*>(data);
+    o.bound = wl_resource_create(c, &wl_output_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(o.bound, &output_impl, nullptr, nullptr);
+    wl_output_send_scale(o.bound, o.scale);
+    wl_output_send_done(o.bound);
 }
 
 // The fuzzer's bytes, taken as the compositor's messages.
@@ -214,169 +242,234 @@ void pump(wl_display* client, wl_event_loop* loop) {
     }
 }
 
+// The client's side, as the backend makes it: the registry's globals, the surface and its
+// scale, the toplevel, with the backend's check on sizes between.
+class Client {
+public:
+    Client(wl_display* display, std::optional<forms::Scale> forced, std::uint64_t available)
+        : m_display(display), m_available(available) {
+        m_scale.emplace(forced);
+        m_registry = wl_display_get_registry(display);
+        wl_registry_add_listener(m_registry, &s_registry, this);
+    }
+    ~Client() {
+        m_top.reset();
+        m_scale.reset();
+        if (m_surface != nullptr)
+            wl_surface_destroy(m_surface);
+        if (m_wm_base != nullptr)
+            xdg_wm_base_destroy(m_wm_base);
+        if (m_compositor != nullptr)
+            wl_compositor_destroy(m_compositor);
+        wl_registry_destroy(m_registry);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void open() {
+        check(m_compositor != nullptr && m_wm_base != nullptr);
+        m_surface = wl_compositor_create_surface(m_compositor);
+        m_scale->follow(m_surface);
+        m_top.emplace(forms::wayland::Shell{m_wm_base, nullptr, nullptr, "tplot"}, m_surface, "tplot", 862, 720,
+                      forms::wayland::Toplevel::Callbacks{[] {}, [] {}, [this](int w, int h) { return fits(w, h); },
+                                                          [](int, int) {}});
+    }
+
+    // The window's size before a message.
+    struct Before {
+        bool configured;
+        int width;
+        int height;
+    };
+    [[nodiscard]] Before before() const { return {m_top->configured(), m_top->width(), m_top->height()}; }
+
+    // What must hold after each message; `configure` when it was a configure.
+    void check_after(const Before& b, bool configure, bool viewporter) {
+        forms::Scale const k = m_scale->scale();
+        check(k.valid() && k.value() >= 0.5 && k.value() <= 8);
+        check(viewporter || k.numerator % k.denominator == 0);
+        check(m_scale->integer_scale() >= 1 && m_scale->integer_scale() <= 8);
+        if (!m_top->configured())
+            return;
+        int const w = m_top->width();
+        int const h = m_top->height();
+        check(w >= 1 && h >= 1);
+        // A configure gives a size whose picture can be had at the scale now, or leaves the
+        // one the window had (the designed one before the first).
+        if (configure)
+            check(fits(w, h) || (b.configured && w == b.width && h == b.height) ||
+                  (!b.configured && w == 862 && h == 720));
+        // As a paint tells the compositor.
+        m_scale->describe_buffer(w, h);
+        m_top->commit();
+    }
+
+private:
+    [[nodiscard]] bool fits(int w, int h) const {
+        forms::Scale const k = m_scale->scale();
+        return forms::fits_window(forms::scaled(w, k), forms::scaled(h, k), m_available);
+    }
+
+    static const wl_registry_listener s_registry;
+
+    wl_display* m_display;
+    std::uint64_t m_available;
+    std::optional<forms::wayland::SurfaceScale> m_scale;
+    wl_registry* m_registry = nullptr;
+    wl_compositor* m_compositor = nullptr;
+    xdg_wm_base* m_wm_base = nullptr;
+    wl_surface* m_surface = nullptr;
+    std::optional<forms::wayland::Toplevel> m_top;
+};
+
+const wl_registry_listener Client::s_registry = [] {
+    wl_registry_listener l{};
+    l.global = [](void* d, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t version) {
+        auto& me = *static_cast<Client*>(d);
+        std::string_view const i(interface);
+        if (i == wl_compositor_interface.name)
+            me.m_compositor = static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
+        else if (i == xdg_wm_base_interface.name)
+            me.m_wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, 1));
+        else
+            me.m_scale->bind(r, name, i, version);
+    };
+    l.global_remove = [](void* d, wl_registry* /*r*/, std::uint32_t name) {
+        static_cast<Client*>(d)->m_scale->forget(name);
+    };
+    return l;
+}();
+
+void add_output(Server& s, std::int32_t scale) {
+    if (s.output_count == s.outputs.size())
+        return;
+    ServerOutput& o = s.outputs[s.output_count++];
+    o.scale = scale;
+    o.global = wl_global_create(s.display, &wl_output_interface, 2, &o, bind_output);
+}
+
+// An output's news, as the next bytes say: its scale, mode, transform or logical size, then done.
+void send_output_news(const ServerOutput& o, Input& in) {
+    auto const what = in.take<std::uint8_t>();
+    if ((what & 1) != 0)
+        wl_output_send_scale(o.bound, in.take<std::int32_t>());
+    if ((what & 2) != 0) {
+        auto const w = in.take<std::int32_t>();
+        wl_output_send_mode(o.bound, WL_OUTPUT_MODE_CURRENT, w, in.take<std::int32_t>(), 60000);
+    }
+    if ((what & 4) != 0)
+        wl_output_send_geometry(o.bound, 0, 0, 0, 0, 0, "", "", in.take<std::int32_t>());
+    if ((what & 8) != 0 && o.xdg != nullptr) {
+        auto const w = in.take<std::int32_t>();
+        zxdg_output_v1_send_logical_size(o.xdg, w, in.take<std::int32_t>());
+    }
+    wl_output_send_done(o.bound);
+}
+
+// One message of the compositor's, as the next bytes say; true when it was a configure.
+bool send(Server& s, Input& in) {
+    auto const op = in.take<std::uint8_t>();
+    ServerOutput* const o = s.output_count == 0 ? nullptr : &s.outputs[op / 8 % s.output_count];
+    bool const live = o != nullptr && o->global != nullptr && o->bound != nullptr;
+    switch (op % 8) {
+    case 0: add_output(s, in.take<std::int32_t>()); break;
+    case 1:
+        if (live)
+            send_output_news(*o, in);
+        break;
+    case 2:  // an output gone
+        if (o != nullptr && o->global != nullptr) {
+            wl_global_destroy(o->global);
+            o->global = nullptr;
+        }
+        break;
+    case 3:  // the surface is on an output now, or no longer (removed ones too: a race)
+    case 4:
+        if (o != nullptr && o->bound != nullptr && s.surface != nullptr) {
+            if (op % 8 == 3)
+                wl_surface_send_enter(s.surface, o->bound);
+            else
+                wl_surface_send_leave(s.surface, o->bound);
+        }
+        break;
+    case 5:  // a preferred fractional scale
+        if (s.fractional != nullptr)
+            wp_fractional_scale_v1_send_preferred_scale(s.fractional, in.take<std::uint32_t>());
+        break;
+    default: {  // a configure of any size
+        auto const w = in.take<std::int32_t>();
+        auto const h = in.take<std::int32_t>();
+        if (s.toplevel == nullptr || s.xdg_surface == nullptr)
+            return false;
+        wl_array states;
+        wl_array_init(&states);
+        xdg_toplevel_send_configure(s.toplevel, w, h, &states);
+        wl_array_release(&states);
+        xdg_surface_send_configure(s.xdg_surface, ++s.serial);
+        return true;
+    }
+    }
+    return false;
+}
+
+// The compositor's globals: always the compositor and the shell; the others as `setup` says.
+void offer_globals(Server& s, std::uint8_t setup) {
+    wl_global_create(s.display, &wl_compositor_interface, 4, const_cast<wl_interface*>(&wl_compositor_interface),
+                     bind_global<&compositor_impl>);
+    wl_global_create(s.display, &xdg_wm_base_interface, 1, const_cast<wl_interface*>(&xdg_wm_base_interface),
+                     bind_global<&wm_base_impl>);
+    if ((setup & 1) != 0)
+        wl_global_create(s.display, &wp_viewporter_interface, 1, const_cast<wl_interface*>(&wp_viewporter_interface),
+                         bind_global<&viewporter_impl>);
+    if ((setup & 2) != 0)
+        wl_global_create(s.display, &wp_fractional_scale_manager_v1_interface, 1,
+                         const_cast<wl_interface*>(&wp_fractional_scale_manager_v1_interface),
+                         bind_global<&fractional_manager_impl>);
+    if ((setup & 16) != 0)
+        wl_global_create(s.display, &zxdg_output_manager_v1_interface, 3,
+                         const_cast<wl_interface*>(&zxdg_output_manager_v1_interface),
+                         bind_global<&xdg_output_manager_impl>);
+}
+
 }  // namespace
 
+// The first byte says which globals there are (1 viewporter, 2 fractional scale, 16 xdg-output),
+// whether TPLOT_SCALE forces a scale (4) and whether memory is plenty (8); then the outputs
+// there before the window opens, and the compositor's messages after it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in{data, size};
     auto const setup = in.take<std::uint8_t>();
     bool const viewporter = (setup & 1) != 0;
-    bool const fractional = (setup & 2) != 0;
     std::optional<forms::Scale> forced;
     if ((setup & 4) != 0)
         forced = forms::Scale{1 + (in.take<std::uint8_t>() % 16), 2};
-    // What the system has free: as much as the largest window takes, or little.
     std::uint64_t const available = (setup & 8) != 0 ? (std::uint64_t{1} << 31) : in.take<std::uint32_t>();
 
     Server s;
     server = &s;
     s.display = wl_display_create();
     wl_event_loop* const loop = wl_display_get_event_loop(s.display);
-    wl_global_create(s.display, &wl_compositor_interface, 4, const_cast<wl_interface*>(&wl_compositor_interface),
-                     bind_global<&compositor_impl>);
-    wl_global_create(s.display, &xdg_wm_base_interface, 1, const_cast<wl_interface*>(&xdg_wm_base_interface),
-                     bind_global<&wm_base_impl>);
-    if (viewporter)
-        wl_global_create(s.display, &wp_viewporter_interface, 1, const_cast<wl_interface*>(&wp_viewporter_interface),
-                         bind_global<&viewporter_impl>);
-    if (fractional)
-        wl_global_create(s.display, &wp_fractional_scale_manager_v1_interface, 1,
-                         const_cast<wl_interface*>(&wp_fractional_scale_manager_v1_interface),
-                         bind_global<&fractional_manager_impl>);
-    int fds[2];
-    check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0);
+    offer_globals(s, setup);
+    for (int n = in.take<std::uint8_t>() % 4; n > 0; --n)
+        add_output(s, in.take<std::int32_t>());
+    std::array<int, 2> fds{};
+    check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.data()) == 0);
     wl_client_create(s.display, fds[0]);
-    wl_display* const client = wl_display_connect_to_fd(fds[1]);
-    check(client != nullptr);
-
+    wl_display* const display = wl_display_connect_to_fd(fds[1]);
+    check(display != nullptr);
     {
-        // The client's side, as the backend makes it.
-        struct Client {
-            std::optional<forms::wayland::SurfaceScale> scale;
-            wl_compositor* compositor = nullptr;
-            xdg_wm_base* wm_base = nullptr;
-            wl_registry* registry = nullptr;
-        } c;
-        c.scale.emplace(forced);
-        static const wl_registry_listener registry_listener = [] {
-            wl_registry_listener l{};
-            l.global = [](void* d, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t version) {
-                auto& me = *static_cast<Client*>(d);
-                std::string_view const i(interface);
-                if (i == wl_compositor_interface.name)
-                    me.compositor = static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
-                else if (i == xdg_wm_base_interface.name)
-                    me.wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, 1));
-                else
-                    me.scale->bind(r, name, i, version);
-            };
-            l.global_remove = [](void* d, wl_registry* /*r*/, std::uint32_t name) {
-                static_cast<Client*>(d)->scale->forget(name);
-            };
-            return l;
-        }();
-        c.registry = wl_display_get_registry(client);
-        wl_registry_add_listener(c.registry, &registry_listener, &c);
-        // Outputs before the window opens, as a desktop has them.
-        for (int n = in.take<std::uint8_t>() % 4; n > 0; --n) {
-            s.output_scales.push_back(in.take<std::int32_t>());
-            s.bound_outputs.push_back(nullptr);
-            s.outputs.push_back(wl_global_create(s.display, &wl_output_interface, 2,
-                                                 reinterpret_cast<void*>(s.outputs.size()), bind_output));
-        }
-        pump(client, loop);
-        check(c.compositor != nullptr && c.wm_base != nullptr);
-        wl_surface* const surface = wl_compositor_create_surface(c.compositor);
-        c.scale->follow(surface);
-        auto const fits = [&](int w, int h) {
-            forms::Scale const k = c.scale->scale();
-            return forms::fits_window(forms::scaled(w, k), forms::scaled(h, k), available);
-        };
-        std::optional<forms::wayland::Toplevel> top;
-        top.emplace(forms::wayland::Shell{c.wm_base, nullptr, nullptr, "tplot"}, surface, "tplot", 862, 720,
-                    forms::wayland::Toplevel::Callbacks{[] {}, [] {}, fits, [](int, int) {}});
-        pump(client, loop);
-
+        Client c(display, forced, available);
+        pump(display, loop);
+        c.open();
+        pump(display, loop);
         while (in.size > 0) {
-            auto const op = in.take<std::uint8_t>();
-            bool const configured = top->configured();
-            int const width = top->width();
-            int const height = top->height();
-            std::size_t const k = s.outputs.empty() ? 0 : op / 8 % s.outputs.size();
-            switch (op % 8) {
-            case 0:  // a new output
-                if (s.outputs.size() < 8) {
-                    s.output_scales.push_back(in.take<std::int32_t>());
-                    s.bound_outputs.push_back(nullptr);
-                    s.outputs.push_back(wl_global_create(s.display, &wl_output_interface, 2,
-                                                         reinterpret_cast<void*>(s.outputs.size()), bind_output));
-                }
-                break;
-            case 1:  // an output's new scale
-                if (!s.outputs.empty() && s.outputs[k] != nullptr && s.bound_outputs[k] != nullptr) {
-                    wl_output_send_scale(s.bound_outputs[k], in.take<std::int32_t>());
-                    wl_output_send_done(s.bound_outputs[k]);
-                }
-                break;
-            case 2:  // an output gone
-                if (!s.outputs.empty() && s.outputs[k] != nullptr) {
-                    wl_global_destroy(s.outputs[k]);
-                    s.outputs[k] = nullptr;
-                }
-                break;
-            case 3:  // the surface is on an output now, or no longer
-            case 4:
-                if (!s.outputs.empty() && s.bound_outputs[k] != nullptr && s.surface != nullptr) {
-                    if (op % 8 == 3)
-                        wl_surface_send_enter(s.surface, s.bound_outputs[k]);
-                    else
-                        wl_surface_send_leave(s.surface, s.bound_outputs[k]);
-                }
-                break;
-            case 5:  // a preferred fractional scale
-                if (s.fractional != nullptr)
-                    wp_fractional_scale_v1_send_preferred_scale(s.fractional, in.take<std::uint32_t>());
-                break;
-            default: {  // a configure of any size
-                auto const w = in.take<std::int32_t>();
-                auto const h = in.take<std::int32_t>();
-                if (s.toplevel != nullptr && s.xdg_surface != nullptr) {
-                    wl_array states;
-                    wl_array_init(&states);
-                    xdg_toplevel_send_configure(s.toplevel, w, h, &states);
-                    wl_array_release(&states);
-                    xdg_surface_send_configure(s.xdg_surface, ++s.serial);
-                }
-                break;
-            }
-            }
-            pump(client, loop);
-            // The scale as buffers take it.
-            forms::Scale const k2 = c.scale->scale();
-            check(k2.valid() && k2.value() >= 0.5 && k2.value() <= 8);
-            check(viewporter || k2.numerator % k2.denominator == 0);
-            check(c.scale->integer_scale() >= 1 && c.scale->integer_scale() <= 8);
-            // The size the window takes: after a configure, one whose picture can be had at the
-            // scale now, or the one it had.
-            if (top->configured()) {
-                int const w = top->width();
-                int const h = top->height();
-                check(w >= 1 && h >= 1);
-                if (op % 8 >= 6)
-                    check(fits(w, h) || (configured && w == width && h == height) ||
-                          (!configured && w == 862 && h == 720));
-                // As a paint tells the compositor.
-                c.scale->describe_buffer(w, h);
-                top->commit();
-            }
+            Client::Before const b = c.before();
+            bool const configure = send(s, in);
+            pump(display, loop);
+            c.check_after(b, configure, viewporter);
         }
-        top.reset();
-        c.scale.reset();
-        wl_surface_destroy(surface);
-        xdg_wm_base_destroy(c.wm_base);
-        wl_compositor_destroy(c.compositor);
-        wl_registry_destroy(c.registry);
     }
-    wl_display_disconnect(client);
+    wl_display_disconnect(display);
     wl_display_destroy_clients(s.display);
     wl_display_destroy(s.display);
     server = nullptr;

@@ -26,6 +26,7 @@
 #include "tests/e2e/expect.h"
 #include "tests/e2e/shared.h"
 #include "tests/support/proc.h"
+#include "tests/wayland/scale_proxy.h"
 #include "tests/wayland/weston.h"
 
 using namespace e2e;
@@ -839,4 +840,35 @@ TEST(Wayland, AClickUnderAMemoryLimitShowsItsPictureOrSaysSoInTheBox) {
         EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
         EXPECT_TRUE(app.process().running());
     }
+}
+
+// An output of scale 1000, as a hostile compositor may say it (a proxy rewrites weston's): the
+// plugin of libdecor reads the scale from the output itself and would draw its frame at it, in
+// gigabytes. tplot declines libdecor there, says so in one line, and shows its window plain, at
+// the scale it bounds its own buffers to. Under 2 GiB of address space, so that a frame drawn
+// at 1000 fails rather than take the machine's memory.
+TEST(Wayland, OnAnOutputOfScale1000ItDeclinesLibdecorAndShowsItsWindowPlain) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    XServer x;
+    Weston weston(x);
+    ScaleProxy proxy(weston, 1000);
+    Tplot app(proxy.client_environment(), "-v 2097152");
+    // weston sees the proxy's process, the test's, as the client: its window is told by its title.
+    bool shown = false;
+    ASSERT_TRUE(wait_until([&] {
+        for (Weston::View const& v : weston.toplevels())
+            shown = shown || v.title == WaylandTplot::title;
+        return shown || !app.process().running();
+    })) << app.output();
+    ASSERT_TRUE(shown) << "no window; " << app.output();
+    ASSERT_GT(proxy.rewritten(), 0);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(app.process().running()) << app.output();
+    expect_one_clear_line(app.output());
+    EXPECT_NE(app.output().find("an output's scale is 1000"), std::string::npos) << app.output();
+    std::set<std::string> const objects = proc::shared_objects(app.process().pid());
+    EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [](const std::string& o) {
+        return o.find("libdecor") != std::string::npos;
+    })) << "libdecor is loaded";
 }

@@ -66,7 +66,9 @@ const wl_output_listener SurfaceScale::s_output = [] {
         o.owner->update();
     };
     l.scale = [](void* data, wl_output* /*output*/, std::int32_t factor) {
-        output_of(data).pending.scale = std::clamp(factor, 1, 8);
+        Output& o = output_of(data);
+        o.pending.scale = std::clamp(factor, 1, 8);
+        o.owner->m_largest_output_scale = std::max(o.owner->m_largest_output_scale, factor);
     };
     return l;
 }();

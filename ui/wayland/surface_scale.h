@@ -70,6 +70,10 @@ public:
     // is only taken where a viewport can show it; elsewhere its nearest integer, a half up.
     [[nodiscard]] Scale scale() const;
 
+    // The largest wl_output.scale any output has said, unbounded: the scale libdecor's plugin,
+    // which reads the outputs itself, would draw a frame at.
+    [[nodiscard]] std::int32_t largest_output_scale() const { return m_largest_output_scale; }
+
     // The compositor's viewporter, which shows a buffer at a fractional scale; null where it
     // offers none (and scale() is then whole).
     [[nodiscard]] wp_viewporter* viewporter() const { return m_viewporter; }
@@ -96,6 +100,7 @@ private:
     wp_fractional_scale_v1* m_fractional = nullptr;
     std::optional<Scale> m_preferred;  // the compositor's fractional scale, once it said one
     Scale m_scale;
+    std::int32_t m_largest_output_scale = 1;
 };
 
 }  // namespace forms::wayland

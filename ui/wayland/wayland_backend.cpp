@@ -144,6 +144,14 @@ public:
     // libdecor can be had, else a plain one, which asks the compositor for its title bar where
     // it offers one.
     void make_toplevel(const WindowDesign& window, bool libdecor, Size logical) {
+        // libdecor's plugin reads the outputs' scales itself and draws its frame at them: at a
+        // scale beyond what our buffers take, gigabytes (8.6 GB at 1000). Declined there.
+        // FIXME: an output that comes later with such a scale still reaches a frame made.
+        if (std::int32_t const s = m_scale->largest_output_scale(); libdecor && !Scale{s, 1}.valid()) {
+            m_unreported = Failure{Failure::Kind::Decorate, "an output's scale is " + std::to_string(s) +
+                                                                ", more than its frame may be drawn at"};
+            libdecor = false;
+        }
         if (libdecor) {
             auto loaded = wayland::Decor::load(m_wl.get());
             if (auto* const failure = std::get_if<Failure>(&loaded))

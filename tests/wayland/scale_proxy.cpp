@@ -1,0 +1,202 @@
+// The proxy's loop: whole messages read from either side, outputs' scales rewritten on the way
+// to the client, descriptors passed on with the bytes they came with.
+#include "tests/wayland/scale_proxy.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+namespace e2e {
+
+namespace {
+
+std::string value_of(const std::vector<std::string>& env, const std::string& name) {
+    for (std::string const& e : env)
+        if (e.rfind(name + "=", 0) == 0)
+            return e.substr(name.size() + 1);
+    return {};
+}
+
+sockaddr_un address(const std::string& path) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= sizeof a.sun_path)
+        throw std::runtime_error("socket path too long: " + path);
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    return a;
+}
+
+std::uint32_t word(const std::string& b, std::size_t at) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, b.data() + at, sizeof w);
+    return w;
+}
+
+// One direction of the connection: the bytes and descriptors read and not yet passed on.
+struct Pipe {
+    int from = -1;
+    int to = -1;
+    std::string bytes;
+    std::vector<int> fds;
+};
+
+// Reads what `p.from` has; false at its end.
+bool read_some(Pipe& p) {
+    std::array<char, 4096> data{};
+    std::array<char, CMSG_SPACE(sizeof(int) * 28)> control{};
+    iovec io{data.data(), data.size()};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control.data();
+    m.msg_controllen = control.size();
+    ssize_t const n = ::recvmsg(p.from, &m, MSG_CMSG_CLOEXEC);
+    if (n <= 0)
+        return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        std::size_t const count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            p.fds.push_back(fd);
+        }
+    }
+    p.bytes.append(data.data(), static_cast<std::size_t>(n));
+    return true;
+}
+
+// Passes on `bytes` with every descriptor read so far, which then are ours no longer.
+bool write_all(Pipe& p, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size() || !p.fds.empty()) {
+        iovec io{const_cast<char*>(bytes.data() + sent), bytes.size() - sent};
+        msghdr m{};
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        std::array<char, CMSG_SPACE(sizeof(int) * 28)> control{};
+        std::size_t const count = std::min<std::size_t>(p.fds.size(), 28);
+        if (count > 0) {
+            m.msg_control = control.data();
+            m.msg_controllen = CMSG_SPACE(sizeof(int) * count);
+            cmsghdr* c = CMSG_FIRSTHDR(&m);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int) * count);
+            std::memcpy(CMSG_DATA(c), p.fds.data(), sizeof(int) * count);
+        }
+        ssize_t const n = ::sendmsg(p.to, &m, MSG_NOSIGNAL);
+        if (n < 0)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            ::close(p.fds[i]);
+        p.fds.erase(p.fds.begin(), p.fds.begin() + static_cast<std::ptrdiff_t>(count));
+        sent += static_cast<std::size_t>(n);
+        if (sent >= bytes.size() && p.fds.empty())
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+ScaleProxy::ScaleProxy(Weston& weston, std::int32_t scale)
+    : m_environment(weston.client_environment()), m_scale(scale) {
+    std::string const dir = value_of(m_environment, "XDG_RUNTIME_DIR");
+    m_upstream = dir + "/" + value_of(m_environment, "WAYLAND_DISPLAY");
+    m_path = dir + "/scale-proxy";
+    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un const a = address(m_path);
+    ::unlink(m_path.c_str());
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listener, 1) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0)
+        throw std::runtime_error("the scale proxy cannot listen at " + m_path);
+    for (std::string& e : m_environment)
+        if (e.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            e = "WAYLAND_DISPLAY=scale-proxy";
+    m_thread = std::thread([this] { run(); });
+}
+
+ScaleProxy::~ScaleProxy() {
+    char const stop = 1;
+    [[maybe_unused]] ssize_t const n = ::write(m_stop[1], &stop, 1);
+    m_thread.join();
+    for (int fd : {m_listener, m_stop[0], m_stop[1]})
+        ::close(fd);
+    ::unlink(m_path.c_str());
+}
+
+std::vector<std::string> ScaleProxy::client_environment() const {
+    return m_environment;
+}
+
+void ScaleProxy::run() {
+    std::array<pollfd, 2> first{{{m_listener, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
+    if (::poll(first.data(), first.size(), -1) <= 0 || (first[1].revents & POLLIN) != 0)
+        return;
+    int const client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int const server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un const a = address(m_upstream);
+    if (client < 0 || server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        return;
+    Pipe up{client, server, {}, {}};
+    Pipe down{server, client, {}, {}};
+    std::set<std::uint32_t> registries;
+    std::set<std::uint32_t> outputs;
+    // A whole message of `p`, looked at (and, going down, rewritten) on its way.
+    auto const pass = [&](Pipe& p, bool going_up) {
+        std::string out;
+        while (p.bytes.size() >= 8) {
+            std::uint32_t const object = word(p.bytes, 0);
+            std::uint32_t const opcode = word(p.bytes, 4) & 0xFFFF;
+            std::size_t const size = word(p.bytes, 4) >> 16;
+            if (size < 8 || p.bytes.size() < size)
+                break;
+            std::string message = p.bytes.substr(0, size);
+            p.bytes.erase(0, size);
+            if (going_up && object == 1 && opcode == 1 && size >= 12) {
+                registries.insert(word(message, 8));  // wl_display.get_registry
+            } else if (going_up && registries.count(object) == 1 && opcode == 0 && size >= 16) {
+                // wl_registry.bind(name, interface, version, id)
+                std::size_t const length = word(message, 12);
+                std::size_t const padded = (length + 3) / 4 * 4;
+                if (16 + padded + 8 <= size &&
+                    std::string_view(message.data() + 16, length > 0 ? length - 1 : 0) == "wl_output")
+                    outputs.insert(word(message, 16 + padded + 4));
+            } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
+                outputs.erase(word(message, 8));  // wl_display.delete_id: the id may be reused
+                registries.erase(word(message, 8));
+            } else if (!going_up && outputs.count(object) == 1 && opcode == 3 && size >= 12) {
+                std::memcpy(message.data() + 8, &m_scale, sizeof m_scale);  // wl_output.scale
+                ++m_rewritten;
+            }
+            out += message;
+        }
+        return write_all(p, out);
+    };
+    for (;;) {
+        std::array<pollfd, 3> fds{{{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) <= 0 || (fds[2].revents & POLLIN) != 0)
+            break;
+        if ((fds[0].revents & (POLLIN | POLLHUP)) != 0 && !(read_some(up) && pass(up, true)))
+            break;
+        if ((fds[1].revents & (POLLIN | POLLHUP)) != 0 && !(read_some(down) && pass(down, false)))
+            break;
+    }
+    for (Pipe* p : {&up, &down})
+        for (int fd : p->fds)
+            ::close(fd);
+    ::close(client);
+    ::close(server);
+}
+
+}  // namespace e2e

@@ -21,6 +21,7 @@
 #include "fractional-scale-v1-server-protocol.h"
 #include "ui/forms/memory.h"
 #include "ui/forms/scale.h"
+#include "ui/forms/sizing.h"
 #include "ui/wayland/surface_scale.h"
 #include "ui/wayland/toplevel.h"
 #include "viewporter-server-protocol.h"
@@ -248,7 +249,11 @@ class Client {
 public:
     Client(wl_display* display, std::optional<forms::Scale> forced, std::uint64_t available)
         : m_display(display), m_available(available) {
-        m_scale.emplace(forced);
+        m_scale.emplace();
+        // TPLOT_SCALE over what the outputs say, as the backend has it.
+        forms::WindowDesign design;
+        design.user_scale = forced;
+        m_scale->in_force = [design](forms::Scale system) { return forms::scale_in_force(design, system); };
         m_registry = wl_display_get_registry(display);
         wl_registry_add_listener(m_registry, &s_registry, this);
     }

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstring>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -40,16 +39,8 @@ std::uint32_t word(const std::string& b, std::size_t at) {
     return w;
 }
 
-// One direction of the connection: the bytes and descriptors read and not yet passed on.
-struct Pipe {
-    int from = -1;
-    int to = -1;
-    std::string bytes;
-    std::vector<int> fds;
-};
-
 // Reads what `p.from` has; false at its end.
-bool read_some(Pipe& p) {
+bool read_some(ScaleProxy::Pipe& p) {
     std::array<char, 4096> data{};
     std::array<char, CMSG_SPACE(sizeof(int) * 28)> control{};
     iovec io{data.data(), data.size()};
@@ -76,7 +67,7 @@ bool read_some(Pipe& p) {
 }
 
 // Passes on `bytes` with every descriptor read so far, which then are ours no longer.
-bool write_all(Pipe& p, const std::string& bytes) {
+bool write_all(ScaleProxy::Pipe& p, const std::string& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size() || !p.fds.empty()) {
         iovec io{const_cast<char*>(bytes.data() + sent), bytes.size() - sent};
@@ -139,50 +130,47 @@ std::vector<std::string> ScaleProxy::client_environment() const {
     return m_environment;
 }
 
-void ScaleProxy::run() {
-    std::array<pollfd, 2> first{{{m_listener, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
-    if (::poll(first.data(), first.size(), -1) <= 0 || (first[1].revents & POLLIN) != 0)
-        return;
-    int const client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    int const server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un const a = address(m_upstream);
-    if (client < 0 || server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-        return;
+// A message on its way: a registry or output the client made noted, an id the server freed
+// forgotten, an output's scale rewritten.
+void ScaleProxy::look_at(std::string& message, bool going_up) {
+    std::uint32_t const object = word(message, 0);
+    std::uint32_t const opcode = word(message, 4) & 0xFFFF;
+    std::size_t const size = message.size();
+    if (going_up && object == 1 && opcode == 1 && size >= 12) {
+        m_registries.insert(word(message, 8));  // wl_display.get_registry
+    } else if (going_up && m_registries.count(object) == 1 && opcode == 0 && size >= 16) {
+        // wl_registry.bind(name, interface, version, id)
+        std::size_t const length = word(message, 12);
+        std::size_t const padded = (length + 3) / 4 * 4;
+        if (16 + padded + 8 <= size &&
+            std::string_view(message.data() + 16, length > 0 ? length - 1 : 0) == "wl_output")
+            m_outputs.insert(word(message, 16 + padded + 4));
+    } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
+        m_outputs.erase(word(message, 8));  // wl_display.delete_id: the id may be reused
+        m_registries.erase(word(message, 8));
+    } else if (!going_up && m_outputs.count(object) == 1 && opcode == 3 && size >= 12) {
+        std::memcpy(message.data() + 8, &m_scale, sizeof m_scale);  // wl_output.scale
+        ++m_rewritten;
+    }
+}
+
+bool ScaleProxy::pass(Pipe& p, bool going_up) {
+    std::string out;
+    while (p.bytes.size() >= 8) {
+        std::size_t const size = word(p.bytes, 4) >> 16;
+        if (size < 8 || p.bytes.size() < size)
+            break;
+        std::string message = p.bytes.substr(0, size);
+        p.bytes.erase(0, size);
+        look_at(message, going_up);
+        out += message;
+    }
+    return write_all(p, out);
+}
+
+void ScaleProxy::forward(int client, int server) {
     Pipe up{client, server, {}, {}};
     Pipe down{server, client, {}, {}};
-    std::set<std::uint32_t> registries;
-    std::set<std::uint32_t> outputs;
-    // A whole message of `p`, looked at (and, going down, rewritten) on its way.
-    auto const pass = [&](Pipe& p, bool going_up) {
-        std::string out;
-        while (p.bytes.size() >= 8) {
-            std::uint32_t const object = word(p.bytes, 0);
-            std::uint32_t const opcode = word(p.bytes, 4) & 0xFFFF;
-            std::size_t const size = word(p.bytes, 4) >> 16;
-            if (size < 8 || p.bytes.size() < size)
-                break;
-            std::string message = p.bytes.substr(0, size);
-            p.bytes.erase(0, size);
-            if (going_up && object == 1 && opcode == 1 && size >= 12) {
-                registries.insert(word(message, 8));  // wl_display.get_registry
-            } else if (going_up && registries.count(object) == 1 && opcode == 0 && size >= 16) {
-                // wl_registry.bind(name, interface, version, id)
-                std::size_t const length = word(message, 12);
-                std::size_t const padded = (length + 3) / 4 * 4;
-                if (16 + padded + 8 <= size &&
-                    std::string_view(message.data() + 16, length > 0 ? length - 1 : 0) == "wl_output")
-                    outputs.insert(word(message, 16 + padded + 4));
-            } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
-                outputs.erase(word(message, 8));  // wl_display.delete_id: the id may be reused
-                registries.erase(word(message, 8));
-            } else if (!going_up && outputs.count(object) == 1 && opcode == 3 && size >= 12) {
-                std::memcpy(message.data() + 8, &m_scale, sizeof m_scale);  // wl_output.scale
-                ++m_rewritten;
-            }
-            out += message;
-        }
-        return write_all(p, out);
-    };
     for (;;) {
         std::array<pollfd, 3> fds{{{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) <= 0 || (fds[2].revents & POLLIN) != 0)
@@ -195,8 +183,20 @@ void ScaleProxy::run() {
     for (Pipe* p : {&up, &down})
         for (int fd : p->fds)
             ::close(fd);
-    ::close(client);
-    ::close(server);
+}
+
+void ScaleProxy::run() {
+    std::array<pollfd, 2> first{{{m_listener, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
+    if (::poll(first.data(), first.size(), -1) <= 0 || (first[1].revents & POLLIN) != 0)
+        return;
+    int const client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int const server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un const a = address(m_upstream);
+    if (client >= 0 && server >= 0 && ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+        forward(client, server);
+    for (int fd : {client, server})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 }  // namespace e2e

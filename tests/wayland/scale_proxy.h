@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,21 @@ public:
     // How many wl_output.scale events it rewrote.
     [[nodiscard]] int rewritten() const { return m_rewritten; }
 
+    // One direction of the connection: the bytes and descriptors read and not yet passed on.
+    struct Pipe {
+        int from = -1;
+        int to = -1;
+        std::string bytes;
+        std::vector<int> fds;
+    };
+
 private:
     void run();
+    // Passes messages between the client and weston until either end goes or the proxy stops.
+    void forward(int client, int server);
+    // Passes on each whole message `p` has, looked at on its way; false where writing failed.
+    bool pass(Pipe& p, bool going_up);
+    void look_at(std::string& message, bool going_up);
 
     std::vector<std::string> m_environment;
     std::string m_upstream;  // weston's socket path
@@ -38,6 +52,8 @@ private:
     int m_listener = -1;
     int m_stop[2] = {-1, -1};  // a pipe: written to end the thread
     std::atomic<int> m_rewritten{0};
+    std::set<std::uint32_t> m_registries;  // the client's, followed by the proxy's thread
+    std::set<std::uint32_t> m_outputs;
     std::thread m_thread;
 };
 

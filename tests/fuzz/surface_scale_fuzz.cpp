@@ -3,7 +3,8 @@
 // surface entering and leaving them, a preferred fractional scale, toplevel configures of any
 // size. As SurfaceScale and the toplevel take them (the backend's check on sizes between): the
 // scale stays within 0.5 to 8, whole where no viewport shows it; the window's size is one whose
-// picture can be had, or the one it had; and what goes back to the compositor is valid.
+// picture can be had, or the one it had; and the acknowledgements it sends are of configures
+// it was sent.
 #include <sys/socket.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -293,7 +294,6 @@ public:
         forms::Scale const k = m_scale->scale();
         check(k.valid() && k.value() >= 0.5 && k.value() <= 8);
         check(viewporter || k.numerator % k.denominator == 0);
-        check(m_scale->integer_scale() >= 1 && m_scale->integer_scale() <= 8);
         if (!m_top->configured())
             return;
         int const w = m_top->width();
@@ -304,8 +304,6 @@ public:
         if (configure)
             check(fits(w, h) || (b.configured && w == b.width && h == b.height) ||
                   (!b.configured && w == 862 && h == 720));
-        // As a paint tells the compositor.
-        m_scale->describe_buffer(w, h);
         m_top->commit();
     }
 

@@ -190,9 +190,7 @@ public:
         m_host = nullptr;
     }
 
-    gfx::PixelAllocator& pixel_allocator() override {
-        return m_main ? m_main->allocator() : gfx::heap_allocator();
-    }
+    gfx::PixelAllocator& pixel_allocator() override { return m_main ? m_main->allocator() : gfx::heap_allocator(); }
 
     // The box is ours, at the scale of the main window's buffers.
     bool show_message(std::string_view title, std::string_view text) override {

@@ -54,7 +54,7 @@ std::unique_ptr<forms::Backend> connect([[maybe_unused]] const app::WindowSystem
 #endif
 
 int main(int argc, char* argv[]) {
-    os::ignore_silent_signals();
+    forms::os::ignore_silent_signals();
     // --help and --version need no display; every other argument is ignored. They are answered
     // on the streams as they came, so that a closed stdout fails the answer (exit 1).
     if (auto status = app::answer_command_line(argc, argv, stdout, stderr)) {
@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     }
     // Otherwise the standard streams stay as they came, a closed one on /dev/null: started
     // from a terminal, that terminal is the console, written to only for a fatal error.
-    os::reopen_closed_streams();
+    forms::os::reopen_closed_streams();
     // The user's scale over the screen's; a value it cannot take is said once and ignored.
     [[maybe_unused]] std::optional<forms::Scale> scale;  // the browser has no environment to set it
     auto read = app::read_scale_override(std::getenv("TPLOT_SCALE"));

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 16)
         return 0;
-    x11::PixelFormat f;
+    forms::x11::PixelFormat f;
     f.bits_per_pixel = data[0];
     f.scanline_pad = data[1];
     if (!f.usable())

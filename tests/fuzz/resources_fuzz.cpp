@@ -8,7 +8,7 @@
 #include "ui/x11/resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    forms::Scale const s = x11::xft_scale({reinterpret_cast<const char*>(data), size});
+    forms::Scale const s = forms::x11::xft_scale({reinterpret_cast<const char*>(data), size});
     if (!s.valid())
         std::abort();
     // Every size the window is opened at goes through the scale.

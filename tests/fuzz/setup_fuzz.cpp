@@ -1,6 +1,6 @@
 // The connection set-up an X server sends, whatever its bytes: libxcb hands it over as the
 // length field says and trusts its counts, so nothing may be read past that length once
-// x11::setup_fits has passed it. The walk below reads what the backend reads of it (pixmap
+// forms::x11::setup_fits has passed it. The walk below reads what the backend reads of it (pixmap
 // formats, screens, depths, visuals), in a buffer exactly as long as the server's reply.
 #include <xcb/xcb.h>
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(words.get(), data, bytes);
     auto* const setup = reinterpret_cast<xcb_setup_t*>(words.get());
     setup->length = static_cast<std::uint16_t>(units);
-    if (bytes < sizeof(xcb_setup_t) || !x11::setup_fits(*setup))
+    if (bytes < sizeof(xcb_setup_t) || !forms::x11::setup_fits(*setup))
         return 0;
     // Each record the walk reaches ends within the reply.
     auto const* const end = reinterpret_cast<const std::uint8_t*>(words.get()) + bytes;

@@ -23,7 +23,7 @@ TEST(Memory, MemAvailableIsReadInKibibytesAndIsNothingWhenAbsentOrMalformed) {
     };
     for (auto const& c : cases) {
         std::istringstream in(c.text);
-        EXPECT_EQ(os::parse_mem_available(in), c.bytes) << c.text;
+        EXPECT_EQ(forms::posix::parse_mem_available(in), c.bytes) << c.text;
     }
 }
 

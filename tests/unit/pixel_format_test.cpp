@@ -9,7 +9,7 @@
 
 #include "ui/x11/pixel_format.h"
 
-using x11::PixelFormat;
+using forms::x11::PixelFormat;
 
 namespace {
 

@@ -28,5 +28,5 @@ TEST(Spare, NeverLargerThanTheScreenNorThanTheMemoryAClickWouldBeGiven) {
         {"nothing at all", 0, screen, std::uint64_t{0}, true},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(x11::spare_allowed(c.count, c.screen, c.available), c.allowed) << c.what;
+        EXPECT_EQ(forms::x11::spare_allowed(c.count, c.screen, c.available), c.allowed) << c.what;
 }

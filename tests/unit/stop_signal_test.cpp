@@ -43,11 +43,11 @@ bool readable(int fd, int timeout_ms) {
 TEST(StopSignal, TermAndIntMakeTheDescriptorReadable) {
     for (int const signal : {SIGTERM, SIGINT}) {
         int const status = in_child([signal] {
-            unix_stop::install();
-            if (unix_stop::fd() < 0 || readable(unix_stop::fd(), 0))
+            forms::posix::install_stop();
+            if (forms::posix::stop_fd() < 0 || readable(forms::posix::stop_fd(), 0))
                 return 2;
             raise(signal);
-            return readable(unix_stop::fd(), 1000) ? 3 : 4;
+            return readable(forms::posix::stop_fd(), 1000) ? 3 : 4;
         });
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << ", status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 3) << "signal " << signal;
@@ -56,7 +56,7 @@ TEST(StopSignal, TermAndIntMakeTheDescriptorReadable) {
 
 TEST(StopSignal, AProgramThatDoesNotEndInTimeEndsAtTheDeadlineWithZero) {
     int const status = in_child([] {
-        unix_stop::install();
+        forms::posix::install_stop();
         raise(SIGTERM);
         // Stuck: never looks at the descriptor.
         for (int i = 0; i < 100; ++i)
@@ -71,9 +71,9 @@ TEST(StopSignal, AProgramThatDoesNotEndInTimeEndsAtTheDeadlineWithZero) {
 TEST(StopSignal, AnIgnoredInterruptStaysIgnored) {
     int const status = in_child([] {
         signal(SIGINT, SIG_IGN);
-        unix_stop::install();
+        forms::posix::install_stop();
         raise(SIGINT);
-        return readable(unix_stop::fd(), 100) ? 6 : 7;
+        return readable(forms::posix::stop_fd(), 100) ? 6 : 7;
     });
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 7);
@@ -83,18 +83,18 @@ TEST(StopSignal, AnIgnoredInterruptStaysIgnored) {
 TEST(StopSignal, TheWaitBesideItSaysWhatWokeIt) {
     int fds[2] = {-1, -1};
     ASSERT_EQ(pipe(fds), 0);
-    unix_stop::Woken const idle = unix_stop::wait_beside_stop(fds[0], 0);
+    forms::posix::Woken const idle = forms::posix::wait_beside_stop(fds[0], 0);
     EXPECT_TRUE(idle.timed_out);
     EXPECT_FALSE(idle.readable || idle.hung_up || idle.stop || idle.failed);
     char const byte = 1;
     ASSERT_EQ(write(fds[1], &byte, 1), 1);
-    unix_stop::Woken const data = unix_stop::wait_beside_stop(fds[0], 1000);
+    forms::posix::Woken const data = forms::posix::wait_beside_stop(fds[0], 1000);
     EXPECT_TRUE(data.readable);
     EXPECT_FALSE(data.timed_out || data.hung_up || data.stop || data.failed);
     char got = 0;
     ASSERT_EQ(read(fds[0], &got, 1), 1);
     close(fds[1]);
-    unix_stop::Woken const gone = unix_stop::wait_beside_stop(fds[0], 1000);
+    forms::posix::Woken const gone = forms::posix::wait_beside_stop(fds[0], 1000);
     EXPECT_TRUE(gone.hung_up);
     EXPECT_FALSE(gone.timed_out || gone.stop);
     close(fds[0]);
@@ -104,9 +104,9 @@ TEST(StopSignal, TheWaitBesideItSaysWhatWokeIt) {
         int p[2] = {-1, -1};
         if (pipe(p) != 0)
             return 2;
-        unix_stop::install();
+        forms::posix::install_stop();
         raise(SIGTERM);
-        unix_stop::Woken const w = unix_stop::wait_beside_stop(p[0]);
+        forms::posix::Woken const w = forms::posix::wait_beside_stop(p[0]);
         return w.stop && !w.readable && !w.timed_out ? 3 : 4;
     });
     ASSERT_TRUE(WIFEXITED(status)) << status;

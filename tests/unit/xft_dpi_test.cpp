@@ -37,7 +37,7 @@ TEST(XftDpi, TheScaleIsXftDpiOver96AndOneWithoutIt) {
         {"Xft.dpi:\t768\n", {8, 1}},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(x11::xft_scale(c.resources), c.expected) << c.resources;
+        EXPECT_EQ(forms::x11::xft_scale(c.resources), c.expected) << c.resources;
 }
 
 // _NET_WORKAREA as window managers set it: one x, y, width, height per desktop.
@@ -64,5 +64,5 @@ TEST(WorkArea, TheCurrentDesktopsAreaCutToTheScreenElseTheScreen) {
         {"at the cardinals' ends: no overflow", V{0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFFFFFFFF}, std::nullopt, screen},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(x11::work_area(c.values, c.desktop, screen), c.expected) << c.what;
+        EXPECT_EQ(forms::x11::work_area(c.values, c.desktop, screen), c.expected) << c.what;
 }

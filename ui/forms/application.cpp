@@ -2,7 +2,6 @@
 // caught and reported.
 #include "ui/forms/application.h"
 
-#include <new>
 #include <variant>
 
 #include "ui/forms/sizing.h"
@@ -97,16 +96,7 @@ void TApplication::presented(const forms::Outcome& outcome) {
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) {
-    std::string text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        text = "Out of memory.";
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error.";
-    }
+    std::string const text = forms::describe(error);
     forms::say(text);
     // A box that cannot even be made (no memory left for its window, say) is one not shown:
     // its text is on stderr already, and the loop goes on. A lost display still ends it.
@@ -119,5 +109,5 @@ void TApplication::ShowException(const std::exception_ptr& error) {
         shown = false;
     }
     if (!shown)
-        forms::say("the message could not be shown in a window");
+        forms::say(forms::message_not_shown);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace os {
+namespace forms::os {
 
 // The memory the system could give the program now, in bytes; nothing when it does not say.
 std::optional<std::uint64_t> available_memory();
@@ -21,4 +21,4 @@ void ignore_silent_signals();
 // --version are answered: an answer written to a closed stdout must fail as such.
 void reopen_closed_streams();
 
-}  // namespace os
+}  // namespace forms::os

@@ -2,6 +2,7 @@
 #include "ui/forms/words.h"
 
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace forms {
@@ -17,6 +18,20 @@ std::string describe(const Failure& failure) {
     case Failure::Kind::ScaleRefused: return failure.reason + "; the screen's scale holds";
     }
     return failure.reason;
+}
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        std::string s(out_of_memory);
+        s[0] = static_cast<char>(s[0] - 'a' + 'A');
+        return s + ".";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error.";
+    }
 }
 
 std::string quoted(std::string_view value) {

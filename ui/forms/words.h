@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ std::string_view program_name();
 // The words the user reads for a failure, one phrasing per kind: "showing the window
 // failed: <reason>".
 std::string describe(const Failure& failure);
+
+// "No memory", in one phrasing: the reason where the system said no more ("showing the
+// window failed: out of memory"), and as the sentence of a handler's std::bad_alloc.
+inline constexpr std::string_view out_of_memory = "out of memory";
+
+// What the user reads of an error a click handler threw: its what(), "Out of memory." for
+// std::bad_alloc, "Unknown error." for what is no std::exception.
+std::string describe(const std::exception_ptr& error);
+
+// Said on stderr, after the text, where the box that should show it could not be shown.
+inline constexpr std::string_view message_not_shown = "the message could not be shown in a window";
 
 // The display as the user reads it: X11 display ":1", Wayland display "wayland-0".
 std::string describe(const Display& display);

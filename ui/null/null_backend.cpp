@@ -8,6 +8,7 @@
 
 #include "ui/forms/memory.h"
 #include "ui/forms/sizing.h"
+#include "ui/forms/words.h"
 
 namespace forms {
 
@@ -42,7 +43,7 @@ Outcome NullBackend::present(const Scene& scene) {
     // Asked for without throwing, so that a refusal stays an ordinary outcome under sanitizers.
     std::unique_ptr<gfx::Pixel[]> frame(fits ? new (std::nothrow) gfx::Pixel[*n] : nullptr);
     if (frame == nullptr)
-        return Failure{Failure::Kind::ShowWindow, "out of memory"};
+        return Failure{Failure::Kind::ShowWindow, std::string(out_of_memory)};
     std::fill_n(frame.get(), *n, poison);
     scene.compose({frame.get(), scene.width, scene.height, scene.width});
     m_record.frame.assign(frame.get(), frame.get() + *n);

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-namespace os {
+namespace forms::posix {
 
 std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo) {
     // Lines such as "MemAvailable:   123456 kB"; the kernel counts in KiB.
@@ -23,4 +23,4 @@ std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo) {
     return std::nullopt;
 }
 
-}  // namespace os
+}  // namespace forms::posix

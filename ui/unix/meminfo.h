@@ -6,9 +6,9 @@
 #include <istream>
 #include <optional>
 
-namespace os {
+namespace forms::posix {
 
 // MemAvailable from the text of /proc/meminfo, in bytes; nothing when it is not there.
 std::optional<std::uint64_t> parse_mem_available(std::istream& meminfo);
 
-}  // namespace os
+}  // namespace forms::posix

@@ -11,14 +11,14 @@
 
 #include "ui/unix/meminfo.h"
 
-namespace os {
+namespace forms::os {
 
 // Linux says it in /proc/meminfo; where that is not there, nothing is said.
 std::optional<std::uint64_t> available_memory() {
     std::ifstream meminfo("/proc/meminfo");
     if (!meminfo)
         return std::nullopt;
-    return parse_mem_available(meminfo);
+    return posix::parse_mem_available(meminfo);
 }
 
 void ignore_silent_signals() {
@@ -46,4 +46,4 @@ void reopen_closed_streams() {
     }
 }
 
-}  // namespace os
+}  // namespace forms::os

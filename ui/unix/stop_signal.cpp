@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace unix_stop {
+namespace forms::posix {
 
 namespace {
 
@@ -47,7 +47,7 @@ void handle(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-void install() {
+void install_stop() {
     static bool installed = false;
     if (installed)
         return;
@@ -64,13 +64,13 @@ void install() {
     handle(SIGINT, on_stop);
 }
 
-int fd() {
+int stop_fd() {
     return pipe_fds[0];
 }
 
 Woken wait_beside_stop(int connection, int timeout_ms) {
     // A negative descriptor (no stop pipe) is one poll leaves alone.
-    pollfd fds[2] = {{connection, POLLIN, 0}, {fd(), POLLIN, 0}};
+    pollfd fds[2] = {{connection, POLLIN, 0}, {stop_fd(), POLLIN, 0}};
     int const n = ::poll(fds, 2, timeout_ms);
     Woken w;
     w.timed_out = n == 0;
@@ -83,4 +83,4 @@ Woken wait_beside_stop(int connection, int timeout_ms) {
     return w;
 }
 
-}  // namespace unix_stop
+}  // namespace forms::posix

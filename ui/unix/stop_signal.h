@@ -2,17 +2,17 @@
 // (X11, Wayland). POSIX only; names no window-system type.
 #pragma once
 
-namespace unix_stop {
+namespace forms::posix {
 
-// Installs the handlers. After a SIGTERM or SIGINT, fd() is readable: the backend that
+// Installs the handlers. After a SIGTERM or SIGINT, stop_fd() is readable: the backend that
 // polls it beside its connection returns from its loop as a close does, and the program
 // exits with 0. The signal also arms a deadline: should the program still be running a
 // second later (stuck writing to a stopped display server, say), it ends there, with 0.
 // Call once, before the loop; later calls do nothing.
-void install();
+void install_stop();
 
-// The descriptor to poll for readability; -1 before install().
-int fd();
+// The descriptor to poll for readability; -1 before install_stop().
+int stop_fd();
 
 // What waiting on a connection's descriptor beside the stop signal found.
 struct Woken {
@@ -26,4 +26,4 @@ struct Woken {
 // passed (-1: no limit). The one wait of the X11 and Wayland loops.
 Woken wait_beside_stop(int connection, int timeout_ms = -1);
 
-}  // namespace unix_stop
+}  // namespace forms::posix

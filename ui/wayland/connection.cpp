@@ -43,7 +43,7 @@ constexpr std::chrono::seconds start_patience{5};
 }  // namespace
 
 Connection::Connection() : m_name(display_name()) {
-    unix_stop::install();
+    posix::install_stop();
     wl_log_set_handler_client(keep_library_message);
     m_display = wl_display_connect(nullptr);
     if (m_display == nullptr) {
@@ -109,7 +109,7 @@ bool Connection::wait(std::optional<std::chrono::steady_clock::time_point> until
         auto const left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
         timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    unix_stop::Woken const w = unix_stop::wait_beside_stop(wl_display_get_fd(m_display), timeout);
+    posix::Woken const w = posix::wait_beside_stop(wl_display_get_fd(m_display), timeout);
     if (w.timed_out) {
         wl_display_cancel_read(m_display);
         return false;

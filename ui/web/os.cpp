@@ -2,7 +2,7 @@
 // memory, and the program has no signals or descriptors of its own to set up.
 #include "ui/forms/os.h"
 
-namespace os {
+namespace forms::os {
 
 // The browser does not say: a bitmap the heap cannot grow for fails as it is made.
 std::optional<std::uint64_t> available_memory() {
@@ -13,4 +13,4 @@ void ignore_silent_signals() {}
 
 void reopen_closed_streams() {}
 
-}  // namespace os
+}  // namespace forms::os

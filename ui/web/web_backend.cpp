@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/forms/words.h"
 #include "ui/web/page_size.h"
 
 // The page's side: ui/web/page.js.
@@ -283,7 +284,7 @@ private:
                 m_rgba.resize(static_cast<std::size_t>(area.Right - area.Left) *
                               static_cast<std::size_t>(area.Bottom - area.Top));
             } catch (const std::bad_alloc&) {
-                return Failure{Failure::Kind::ShowWindow, "no memory for the canvas's copy of the picture"};
+                return Failure{Failure::Kind::ShowWindow, std::string(out_of_memory)};
             }
             copy = m_rgba.data();
         }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace os {
+namespace forms::os {
 
 // Physical memory free now, or the address space left where that is less (a 32-bit
 // process has 2 GiB of it, whatever the machine has).
@@ -23,4 +23,4 @@ std::optional<std::uint64_t> available_memory() {
 void ignore_silent_signals() {}
 void reopen_closed_streams() {}
 
-}  // namespace os
+}  // namespace forms::os

@@ -12,9 +12,10 @@
 #include <string_view>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/words.h"
 #include "ui/unix/stop_signal.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 using Kind = forms::FatalError::Kind;
 
@@ -87,7 +88,7 @@ const char* error_name(int code) {
 std::string broken_because(int code) {
     switch (code) {
     case XCB_CONN_CLOSED_EXT_NOTSUPPORTED: return "it needs an extension that the X server does not offer";
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "out of memory";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return std::string(forms::out_of_memory);
     case XCB_CONN_CLOSED_REQ_LEN_EXCEED: return "a request was longer than the X server accepts";
     case XCB_CONN_CLOSED_PARSE_ERR: return "it is not a display name that can be used";
     case XCB_CONN_CLOSED_FDPASSING_FAILED: return "passing a descriptor to the X server failed";
@@ -134,7 +135,7 @@ Connection::Connection() {
         throw forms::FatalError(Kind::NoDisplay, display(), "DISPLAY is not set");
     // First: a stop while the server has not answered yet ends the program too (by the
     // deadline, since libxcb's connect cannot be interrupted).
-    unix_stop::install();
+    posix::install_stop();
     int screen = 0;
     StderrCatcher catcher;
     errno = 0;
@@ -223,7 +224,7 @@ EventPtr Connection::next_arrived(bool block) {
             return nullptr;
         if (xcb_flush(m_c) <= 0)
             lost();
-        unix_stop::Woken const w = unix_stop::wait_beside_stop(xcb_get_file_descriptor(m_c));
+        posix::Woken const w = posix::wait_beside_stop(xcb_get_file_descriptor(m_c));
         if (w.failed)
             lost();
         if (w.stop) {
@@ -233,4 +234,4 @@ EventPtr Connection::next_arrived(bool block) {
     }
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -12,7 +12,7 @@
 
 #include "ui/forms/backend.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -70,4 +70,4 @@ private:
     bool m_stopped = false;
 };
 
-}  // namespace x11
+}  // namespace forms::x11

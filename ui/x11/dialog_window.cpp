@@ -7,7 +7,7 @@
 
 #include "ui/forms/sizing.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 namespace {
 
@@ -97,4 +97,4 @@ forms::Key DialogWindow::key(xcb_keycode_t code) const {
     return forms::Key::Other;
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -12,7 +12,7 @@
 #include "ui/x11/visual.h"
 #include "ui/x11/window_setup.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 // What the dialog window is made like, and the window it belongs to.
 struct DialogOwner {
@@ -49,4 +49,4 @@ private:
     std::vector<xcb_keycode_t> m_escape;
 };
 
-}  // namespace x11
+}  // namespace forms::x11

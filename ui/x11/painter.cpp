@@ -9,7 +9,9 @@
 #include <cstring>
 #include <new>
 
-namespace x11 {
+#include "ui/forms/words.h"
+
+namespace forms::x11 {
 
 void Painter::make_gc(xcb_window_t window, gfx::Pixel face) {
     m_gc = xcb_generate_id(m_x.get());
@@ -36,7 +38,7 @@ forms::Outcome Painter::show(xcb_window_t w, const forms::Scene& scene, const st
             put(w, scene, r);
     } catch (const std::bad_alloc&) {
         // Only converting for an unusual visual needs memory of its own.
-        outcome = forms::Failure{forms::Failure::Kind::ShowWindow, "out of memory"};
+        outcome = forms::Failure{forms::Failure::Kind::ShowWindow, std::string(forms::out_of_memory)};
     }
     await_puts();
     return outcome;
@@ -141,4 +143,4 @@ void Painter::await_puts() {
     }
 }
 
-}  // namespace x11
+}  // namespace forms::x11

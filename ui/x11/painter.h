@@ -14,7 +14,7 @@
 #include "ui/x11/shm_segments.h"
 #include "ui/x11/visual.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 class Painter {
 public:
@@ -59,4 +59,4 @@ private:
     std::vector<std::uint8_t> m_band;    // the same without shared memory
 };
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -4,7 +4,7 @@
 #include <bit>
 #include <limits>
 
-namespace x11 {
+namespace forms::x11 {
 
 std::uint32_t scale_to_mask(std::uint32_t channel, std::uint32_t mask) {
     if (mask == 0)
@@ -72,4 +72,4 @@ void PixelFormat::convert(const gfx::Pixel* src, int n, std::uint8_t* dst) const
     }
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -9,7 +9,7 @@
 
 #include "ui/gfx/color.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 struct PixelFormat {
     int depth = 24;
@@ -47,4 +47,4 @@ struct PixelFormat {
 // One channel of 8 bits at the precision of `mask`, rounded to the nearest step.
 std::uint32_t scale_to_mask(std::uint32_t channel, std::uint32_t mask);
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace x11 {
+namespace forms::x11 {
 
 namespace {
 std::string_view trimmed(std::string_view s) {
@@ -51,4 +51,4 @@ TRect work_area(std::span<const std::uint32_t> workarea, std::optional<std::uint
     return area.empty() ? screen : area;
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -11,7 +11,7 @@
 #include "ui/forms/scale.h"
 #include "ui/gfx/rect.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 // The scale Xft.dpi gives, dpi / 96, from the property's text: lines "name:\tvalue", the
 // last Xft.dpi line winning as it does in the database. 1 where there is no such line or
@@ -25,4 +25,4 @@ namespace x11 {
 [[nodiscard]] TRect work_area(std::span<const std::uint32_t> workarea, std::optional<std::uint32_t> desktop,
                               TRect screen);
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -14,7 +14,7 @@
 
 #include "ui/forms/memory.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 struct Segment::Shared {
     xcb_connection_t* connection = nullptr;  // null once the allocator is gone
@@ -188,4 +188,4 @@ std::optional<Segments::Place> Segments::find(const void* p, std::size_t bytes) 
     return std::nullopt;
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -13,7 +13,7 @@
 
 #include "ui/gfx/bitmap.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 enum class Transport { Fd, SysV, None };
 
@@ -95,4 +95,4 @@ private:
     int m_bitmaps = 0;
 };
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -9,7 +9,7 @@
 
 #include "ui/forms/backend.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 ScreenVisual root_visual(const Connection& connection) {
     xcb_screen_t const& s = connection.screen();
@@ -98,4 +98,4 @@ void allocate_cells(xcb_connection_t* c, const xcb_screen_t& screen, std::span<c
         format.palette.push_back({gfx::to_pixel(clBlack), screen.black_pixel});
 }
 
-}  // namespace x11
+}  // namespace forms::x11

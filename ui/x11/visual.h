@@ -11,7 +11,7 @@
 #include "ui/x11/connection.h"
 #include "ui/x11/pixel_format.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 struct ScreenVisual {
     xcb_visualid_t id = 0;
@@ -31,4 +31,4 @@ xcb_colormap_t make_direct_colormap(xcb_connection_t* c, const xcb_screen_t& scr
 void allocate_cells(xcb_connection_t* c, const xcb_screen_t& screen, std::span<const gfx::Pixel> colours,
                     PixelFormat& format);
 
-}  // namespace x11
+}  // namespace forms::x11

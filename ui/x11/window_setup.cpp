@@ -11,7 +11,7 @@
 
 #include "ui/forms/words.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 void Atoms::request(xcb_connection_t* c) {
     for (std::size_t i = 0; i < std::size(atom_names); ++i)
@@ -124,4 +124,4 @@ void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx
     set_cardinals(c, w, atoms.net_wm_icon, XCB_ATOM_CARDINAL, data.data(), static_cast<std::uint32_t>(data.size()));
 }
 
-}  // namespace x11
+}  // namespace forms::x11

@@ -12,7 +12,7 @@
 
 #include "ui/gfx/bitmap.h"
 
-namespace x11 {
+namespace forms::x11 {
 
 // The atoms the program uses...
 struct AtomValues {
@@ -85,4 +85,4 @@ bool answer_ping(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms, con
 // _NET_WM_ICON from 0xAARRGGBB pixels.
 void set_icon(xcb_connection_t* c, xcb_window_t w, const Atoms& atoms, const gfx::ConstPixelView& icon);
 
-}  // namespace x11
+}  // namespace forms::x11

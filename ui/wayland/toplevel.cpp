@@ -1,6 +1,8 @@
 // A window's frame: made plain or by libdecor, configured, and its configures acknowledged.
 #include "ui/wayland/toplevel.h"
 
+#include "ui/forms/sizing.h"
+
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -14,7 +16,7 @@ Toplevel& self(void* data) {
 
 Toplevel::Toplevel(const Shell& shell, wl_surface* surface, const std::string& title, int width, int height,
                    Callbacks callbacks, const Toplevel* parent, bool fixed)
-    : m_surface(surface), m_callbacks(std::move(callbacks)), m_width(width), m_height(height) {
+    : m_surface(surface), m_callbacks(std::move(callbacks)), m_width(width), m_height(height), m_fixed(fixed) {
     if (shell.decor != nullptr && (parent == nullptr || parent->m_frame != nullptr)) {
         m_frame = shell.decor->decorate(m_surface, title, shell.app_id,
                                         {[this](int w, int h) { return configure(w, h); },
@@ -57,6 +59,14 @@ Toplevel::~Toplevel() {
 std::pair<int, int> Toplevel::configure(int width, int height) {
     int w = width > 0 ? width : m_width;
     int h = height > 0 ? height : m_height;
+    // Our own size within the bounds, by the rule every window system's size is fitted by.
+    if (m_bounds && !m_fixed && (width <= 0 || height <= 0)) {
+        TRect const fitted = fit_window({0, 0, w, h}, {}, {0, 0, m_bounds->width, m_bounds->height});
+        if (width <= 0)
+            w = fitted.Right;
+        if (height <= 0)
+            h = fitted.Bottom;
+    }
     if (m_callbacks.fits && !m_callbacks.fits(w, h)) {
         m_callbacks.refused(w, h);
         w = m_width;
@@ -92,7 +102,7 @@ bool Toplevel::commit_if_due() {
 }
 
 const xdg_surface_listener Toplevel::s_xdg_surface = [] {
-    xdg_surface_listener l{};  // version 1, as xdg_wm_base is bound
+    xdg_surface_listener l{};  // version 1, and no event later ones add
     l.configure = [](void* data, xdg_surface* /*surface*/, std::uint32_t serial) {
         Toplevel& t = self(data);
         t.configure(t.m_proposed_width, t.m_proposed_height);
@@ -103,7 +113,12 @@ const xdg_surface_listener Toplevel::s_xdg_surface = [] {
 }();
 
 const xdg_toplevel_listener Toplevel::s_toplevel = [] {
-    xdg_toplevel_listener l{};  // version 1, as xdg_wm_base is bound
+    xdg_toplevel_listener l{};  // version 4, as xdg_wm_base is bound at most
+    // Version 4: the most the window should take. A size of 0 says nothing of that side.
+    l.configure_bounds = [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height) {
+        if (width > 0 && height > 0)
+            self(data).m_bounds = Size{width, height};
+    };
     l.configure = [](void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height,
                      wl_array* /*states*/) {
         self(data).m_proposed_width = width;

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "ui/forms/backend.h"
 #include "ui/wayland/decor.h"
 
 struct xdg_wm_base;
@@ -62,6 +64,9 @@ public:
     [[nodiscard]] bool plain() const { return m_xdg_surface != nullptr; }
     // The compositor answered that the client draws the title bar.
     [[nodiscard]] bool client_side() const { return m_client_side; }
+    // The most the compositor suggests the window take (xdg_toplevel.configure_bounds, the
+    // output's work area), in logical pixels; none until it says, and never with libdecor.
+    [[nodiscard]] std::optional<Size> bounds() const { return m_bounds; }
     // Once configured, its content may be shown; until a buffer of the configured size is
     // shown, it is stale.
     [[nodiscard]] bool configured() const { return m_configured; }
@@ -86,7 +91,8 @@ public:
     bool commit_if_due();
 
 private:
-    // The logical size the window takes for a configure: the compositor's where it gives one.
+    // The logical size the window takes for a configure: the compositor's where it gives one,
+    // else its own, fitted to the bounds where the compositor sent some and the size is not fixed.
     std::pair<int, int> configure(int width, int height);
 
     static const ::xdg_surface_listener s_xdg_surface;
@@ -103,6 +109,8 @@ private:
     int m_height;
     int m_proposed_width = 0;
     int m_proposed_height = 0;
+    std::optional<Size> m_bounds;
+    bool m_fixed;
     bool m_configured = false;
     bool m_stale = true;  // no buffer of the configured size shown yet
     bool m_commit_due = false;

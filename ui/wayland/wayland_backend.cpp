@@ -192,9 +192,14 @@ public:
 
     gfx::PixelAllocator& pixel_allocator() override { return m_main ? m_main->allocator() : gfx::heap_allocator(); }
 
-    // The box is ours, at the scale of the main window's buffers.
+    // The box is ours, at the scale of the main window's buffers, and within the bounds the
+    // compositor suggested for the main window, where it did.
     bool show_message(std::string_view title, std::string_view text) override {
-        return show_message_box(*this, title, text, m_main ? m_main->scale() : m_scale->scale());
+        Scale const scale = m_main ? m_main->scale() : m_scale->scale();
+        std::optional<Size> room;
+        if (m_main && m_main->framed() && m_main->top().bounds())
+            room = Size{scaled(m_main->top().bounds()->width, scale), scaled(m_main->top().bounds()->height, scale)};
+        return show_message_box(*this, title, text, scale, room);
     }
 
     bool run_dialog(const WindowDesign& design, Host& dialog) override {
@@ -324,7 +329,8 @@ const wl_registry_listener WaylandBackend::s_registry = [] {
         } else if (i == wl_shm_interface.name) {
             b.m_shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
         } else if (i == xdg_wm_base_interface.name) {
-            b.m_wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+            // Version 4 for configure_bounds; 2 and 3 add nothing a toplevel of ours hears.
+            b.m_wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 4);
             xdg_wm_base_add_listener(b.m_wm_base, &s_wm_base, &b);
         } else if (i == wl_seat_interface.name && !b.m_seat) {
             b.m_seat.emplace(bind<wl_seat>(registry, name, &wl_seat_interface, version, 5));

@@ -255,14 +255,14 @@ public:
     virtual bool show_message(std::string_view title, std::string_view text) = 0;
 
     // Opens a second window with `design`'s caption and client size, owned by the main
-    // window (kept above it, closed with it) and centred on it where the system lets a
-    // program place windows, and runs its loop: hands `dialog` that window's events, keys
-    // among them, and shows its scene as run does, until dialog.handle returns false or a
-    // stop signal comes; then closes it. Meanwhile the main window keeps showing the scene
-    // of run's Host where it needs repainting, and its input is dropped, never replayed; its
-    // other events wait for run. Called from within run's Host. True once the window was
-    // opened; false, with nothing shown, where it cannot be (the default, for systems that
-    // have a box of their own). Throws FatalError when the display is lost.
+    // window (kept above it, closed with it), of that size only, and centred on it where the
+    // system lets a program place windows, and runs run's loop with it until dialog.handle
+    // returns false or a stop signal comes; then closes it. Each event of either window,
+    // keys among them, goes with the window it came from to a forms::Router
+    // (ui/forms/modal.h), which decides what each window's Host receives meanwhile; both
+    // windows' scenes are shown as run shows one. Called from within run's Host. True once
+    // the window was opened; false, with nothing shown, where it cannot be (the default, for
+    // systems that have a box of their own). Throws FatalError when the display is lost.
     virtual bool run_dialog(const WindowDesign& /*design*/, Host& /*dialog*/) { return false; }
 
     // Where bitmaps keep their pixels; the heap unless the backend has a better place

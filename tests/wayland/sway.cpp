@@ -288,6 +288,24 @@ std::string SwayTplot::output() const {
     return read_file(m_output_path);
 }
 
+bool SwayTplot::move_to(const std::string& output) {
+    std::string const self = "[pid=" + std::to_string(m_process->pid()) + "] ";
+    if (!m_sway.command(self + "move container to output " + output))
+        return false;
+    for (auto const& o : m_sway.outputs())
+        if (o.name == output)
+            return m_sway.command(self + "move absolute position " + std::to_string(o.x) + " " + std::to_string(o.y));
+    return false;
+}
+
+bool SwayTplot::resize(int width, int height) {
+    std::string const self = "[pid=" + std::to_string(m_process->pid()) + "] ";
+    auto const w = window();
+    return w &&
+           m_sway.command(self + "resize set " + std::to_string(width) + " px " + std::to_string(height) + " px") &&
+           move_to(w->output);
+}
+
 Image SwayTplot::await_picture(const Image& expected) {
     Image shown;
     wait_until([&] { return (shown = capture()) == expected; });

@@ -90,6 +90,13 @@ public:
     Image await_picture(const Image& expected);
     // A click on the content's device pixel (x, y).
     void click(int x, int y) { m_sway.click(m_process->pid(), x, y); }
+    // Moves the window to the top-left corner of `output`: sway 1.10 keeps a floating window's
+    // place relative to the output's centre, which can put part of it off the output. True when
+    // sway says it did.
+    bool move_to(const std::string& output);
+    // Has sway size the content to `width` x `height` logical pixels, and puts the window back
+    // in its output's top-left corner (sway keeps a floating window's centre as it sizes it).
+    bool resize(int width, int height);
 
 private:
     Sway& m_sway;

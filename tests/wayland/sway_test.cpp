@@ -6,7 +6,10 @@
 // (Debian 13's) offers the fractional scale, which tplot draws at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/wayland/sway.h"
 
@@ -32,6 +35,71 @@ void expect_designed_size(SwayTplot& app) {
 
 constexpr const char* fractional_scale = "wp_fractional_scale_manager_v1";
 
+// A user's step on sway: a click, a resize to a logical size, a move of the window to an
+// output, or a new scale for the output it is on.
+struct Act {
+    enum Kind { Click, Resize, Move, Rescale } kind = Click;
+    int width = 0;  // Resize's, in logical pixels; Rescale's scale
+    int height = 0;
+    const char* output = "";  // Move's
+};
+Act click() {
+    return {Act::Click};
+}
+Act resize(int width, int height) {
+    return {Act::Resize, width, height};
+}
+Act move(const char* output) {
+    return {Act::Move, 0, 0, output};
+}
+Act rescale(int scale) {
+    return {Act::Rescale, scale};
+}
+
+// Plays `acts` on `app`, whose window is at first on an output of the whole `scale`, and after
+// each compares its picture with the one the same clicks and resizes give had they all
+// happened at the scale the window is at then.
+void play(Sway& sway, SwayTplot& app, int scale, const std::vector<Act>& acts) {
+    std::vector<Step> logical;  // the clicks and resizes so far, in logical pixels
+    auto const at = [&](int s) {
+        std::vector<Step> steps;
+        if (s != 1)
+            steps.emplace_back(862 * s, 720 * s);
+        for (Step const& step : logical)
+            steps.push_back(step == click_step ? click_step : Step{step.first * s, step.second * s});
+        return predicted(steps);
+    };
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        Act const& a = acts[i];
+        SCOPED_TRACE("after step " + std::to_string(i + 1));
+        switch (a.kind) {
+        case Act::Click:
+            app.click(10, 10);
+            logical.push_back(click_step);
+            break;
+        case Act::Resize:
+            ASSERT_TRUE(app.resize(a.width, a.height));
+            logical.emplace_back(a.width, a.height);
+            break;
+        case Act::Move:
+            ASSERT_TRUE(app.move_to(a.output));
+            for (auto const& o : sway.outputs())
+                if (o.name == a.output)
+                    scale = static_cast<int>(std::lround(o.scale));
+            break;
+        case Act::Rescale: {
+            auto const w = app.window();
+            ASSERT_TRUE(w.has_value());
+            ASSERT_TRUE(sway.command("output " + w->output + " scale " + std::to_string(a.width)));
+            scale = a.width;
+            break;
+        }
+        }
+        Image const expected = at(scale);
+        EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+    }
+}
+
 }  // namespace
 
 TEST(Sway, AtScale2TheWindowHasTheDesignedSizeInDevicePixelsAndClicksDrawThere) {
@@ -49,10 +117,7 @@ TEST(Sway, AtScale2TheWindowHasTheDesignedSizeInDevicePixelsAndClicksDrawThere) 
     EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
 
     // Larger after the first click: the bitmap keeps its 1724 x 1440.
-    // sway keeps a floating window's centre as it sizes it: back to the corner after.
-    std::string const self = "[pid=" + std::to_string(app.process().pid()) + "] ";
-    ASSERT_TRUE(sway.command(self + "resize set 1000 px 850 px"));
-    ASSERT_TRUE(sway.command(self + "move absolute position 0 0"));
+    ASSERT_TRUE(app.resize(1000, 850));
     app.click(10, 10);
     Image const larger = predicted({{1724, 1440}, click_step, {2000, 1700}, click_step});
     EXPECT_EQ(mismatch(app.await_picture(larger), larger), "") << app.output();
@@ -128,22 +193,11 @@ TEST(Sway, AtScale15WithTheFractionalScaleItDrawsABufferOf15TimesItsSizeShownAtI
 TEST(Sway, MovedToAnOutputOfAnotherScaleTheWindowTakesItsDeviceSize) {
     Sway sway({"1", "2"}, output_width, output_height);
     SwayTplot app(sway);
-    std::string const self = "[pid=" + std::to_string(app.process().pid()) + "] ";
-    // Moved to the output's top-left corner: sway 1.10 keeps a floating window's place
-    // relative to the output's centre, which can put part of it off the output.
-    auto const move_to = [&](const char* name) {
-        if (!sway.command(self + "move container to output " + name))
-            return false;
-        for (auto const& o : sway.outputs())
-            if (o.name == name)
-                return sway.command(self + "move absolute position " + std::to_string(o.x) + " " + std::to_string(o.y));
-        return false;
-    };
     // Opened on the scale-1 output: 862 x 720 device pixels.
     Image const opened = predicted({});
     ASSERT_EQ(mismatch(app.await_picture(opened), opened), "");
     // Moved before the first click: the bitmap the click makes has the new device size.
-    ASSERT_TRUE(move_to(Sway::second_output));
+    ASSERT_TRUE(app.move_to(Sway::second_output));
     Image const face = predicted({{1724, 1440}});
     EXPECT_EQ(mismatch(app.await_picture(face), face), "");
     app.click(100, 100);
@@ -151,7 +205,55 @@ TEST(Sway, MovedToAnOutputOfAnotherScaleTheWindowTakesItsDeviceSize) {
     EXPECT_EQ(mismatch(app.await_picture(drawn), drawn), "") << app.output();
     // Back on the scale-1 output: 862 x 720 device pixels, and at once, with no click, the
     // picture the same click gives at scale 1: a change of scale is not a resize.
-    ASSERT_TRUE(move_to(Sway::first_output));
+    ASSERT_TRUE(app.move_to(Sway::first_output));
     Image const back = predicted({click_step});
     EXPECT_EQ(mismatch(app.await_picture(back), back), "") << app.output();
+}
+
+// Clicked on one output, moved to one of another scale and back, clicking between: each
+// picture is the one the same clicks and resizes give at the scale the window is at, not the
+// old picture's device pixels cut off or magnified.
+TEST(Sway, MovedBetweenOutputsOfScales1And2ItShowsWhatItsClicksAndResizesGiveAtTheNewScale) {
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+    };
+    const char* const first = Sway::first_output;
+    const char* const second = Sway::second_output;
+    Case const cases[] = {
+        {"clicked at 1, moved to 2 and back", {click(), move(second), click(), move(first), click()}},
+        {"clicked at 2, moved to 1 and back", {move(second), click(), move(first), click(), move(second)}},
+        {"resized at 1 after the first click, then moved to 2 and back",
+         {click(), resize(1000, 850), click(), move(second), click(), move(first)}},
+        {"resized at 2 after the first click, then moved to 1 and back",
+         {move(second), click(), resize(1000, 850), click(), move(first), click(), move(second)}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sway sway({"1", "2"}, output_width, output_height);
+        SwayTplot app(sway);
+        play(sway, app, 1, c.acts);
+        EXPECT_EQ(app.output(), "");
+    }
+}
+
+// Without the fractional protocol the output's scale reaches the window through wl_output's
+// scale alone: a change of it while the window shows redraws the picture at the new scale.
+TEST(Sway, AChangeOfItsOutputsScaleWhileTheWindowShowsRedrawsThePictureAtTheNewScale) {
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+    };
+    Case const cases[] = {
+        {"clicked at 1, then 2 and back", {click(), rescale(2), click(), rescale(1), click()}},
+        {"resized after the first click, then 2 and back",
+         {click(), resize(1000, 850), click(), rescale(2), rescale(1)}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sway sway({"1"}, output_width, output_height);
+        SwayTplot app(sway);
+        play(sway, app, 1, c.acts);
+        EXPECT_EQ(app.output(), "");
+    }
 }

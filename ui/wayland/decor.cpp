@@ -82,8 +82,11 @@ public:
     // Has libdecor draw every surface of the frame anew, twice. A commit of an unchanged
     // state draws nothing; a change of the capabilities draws all, and the fullscreen one
     // shows nowhere in the frame, so it is turned and turned back.
+    // A plugin that draws later than asked would have its drawing taken for one of its own
+    // and be asked again, for ever: one that commits nothing meanwhile is not asked again.
     void redraw() {
         m_ours = true;
+        m_commits = 0;
         auto const fullscreen = LIBDECOR_ACTION_FULLSCREEN;
         if (m_lib.has_capability(m_frame, fullscreen)) {
             m_lib.unset_capabilities(m_frame, fullscreen);
@@ -93,6 +96,7 @@ public:
             m_lib.unset_capabilities(m_frame, fullscreen);
         }
         m_ours = false;
+        m_redraws = m_commits > 0;
     }
 
     Library& m_lib;
@@ -101,7 +105,9 @@ public:
     libdecor_frame* m_frame = nullptr;
     int m_width = 0;  // the content size last committed
     int m_height = 0;
-    bool m_ours = false;  // inside a commit of ours, whose drawing needs no second one
+    bool m_ours = false;    // inside a commit of ours, whose drawing needs no second one
+    int m_commits = 0;      // the commits libdecor asked for inside our redraw
+    bool m_redraws = true;  // the plugin draws as it is asked, so redraw may be asked of it
 };
 
 namespace {
@@ -202,8 +208,10 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
         Frame& me = frame_of(frame, data);
         // Drawn by libdecor itself: at a new scale once its surfaces are on an output, or
         // for the pointer over its buttons.
-        if (!me.m_ours && me.m_width > 0 &&
-            std::find(me.m_lib.drawn.begin(), me.m_lib.drawn.end(), &me) == me.m_lib.drawn.end())
+        if (me.m_ours)
+            ++me.m_commits;
+        else if (me.m_redraws && me.m_width > 0 &&
+                 std::find(me.m_lib.drawn.begin(), me.m_lib.drawn.end(), &me) == me.m_lib.drawn.end())
             me.m_lib.drawn.push_back(&me);
         me.m_callbacks.commit();
     };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-server.h>
+#include <csignal>
 
 #include <array>
 #include <cstddef>
@@ -16,15 +17,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fractional-scale-v1-server-protocol.h"
 #include "ui/forms/memory.h"
 #include "ui/forms/scale.h"
 #include "ui/forms/sizing.h"
+#include "ui/wayland/connection.h"
 #include "ui/wayland/surface_scale.h"
 #include "ui/wayland/toplevel.h"
+#include "ui/wayland/window.h"
 #include "viewporter-server-protocol.h"
 #include "xdg-output-unstable-v1-server-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -55,6 +60,9 @@ struct Server {
     wl_resource* toplevel = nullptr;
     wl_resource* fractional = nullptr;
     std::uint32_t serial = 0;
+    wl_resource* attached = nullptr;  // the buffer the next commit shows
+    wl_resource* shown = nullptr;     // the one shown, held until another replaces it
+    std::int32_t buffer_scale = 1;
 };
 Server* server = nullptr;
 
@@ -65,7 +73,9 @@ void destroy_resource(wl_client* /*client*/, wl_resource* resource) {
 const struct wl_surface_interface surface_impl = [] {
     struct wl_surface_interface i {};
     i.destroy = destroy_resource;
-    i.attach = [](wl_client*, wl_resource*, wl_resource*, std::int32_t, std::int32_t) {};
+    i.attach = [](wl_client*, wl_resource*, wl_resource* buffer, std::int32_t, std::int32_t) {
+        server->attached = buffer;
+    };
     i.damage = [](wl_client*, wl_resource*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {};
     i.frame = [](wl_client* c, wl_resource* r, std::uint32_t id) {
         wl_resource_create(c, &wl_callback_interface, 1, id);
@@ -73,10 +83,24 @@ const struct wl_surface_interface surface_impl = [] {
     };
     i.set_opaque_region = [](wl_client*, wl_resource*, wl_resource*) {};
     i.set_input_region = [](wl_client*, wl_resource*, wl_resource*) {};
-    i.commit = [](wl_client*, wl_resource*) {};
+    // Holds the buffer it shows until another replaces it, as weston's pixman renderer does;
+    // a buffer's sides are a multiple of the buffer scale.
+    i.commit = [](wl_client*, wl_resource*) {
+        if (server->attached == nullptr)
+            return;
+        if (wl_shm_buffer* const b = wl_shm_buffer_get(server->attached))
+            check(wl_shm_buffer_get_width(b) % server->buffer_scale == 0 &&
+                  wl_shm_buffer_get_height(b) % server->buffer_scale == 0);
+        if (server->shown != nullptr && server->shown != server->attached)
+            wl_buffer_send_release(server->shown);
+        server->shown = std::exchange(server->attached, nullptr);
+    };
     i.set_buffer_transform = [](wl_client*, wl_resource*, std::int32_t) {};
     // The protocol's invalid_scale: a buffer scale below 1.
-    i.set_buffer_scale = [](wl_client*, wl_resource*, std::int32_t scale) { check(scale >= 1 && scale <= 8); };
+    i.set_buffer_scale = [](wl_client*, wl_resource*, std::int32_t scale) {
+        check(scale >= 1 && scale <= 8);
+        server->buffer_scale = scale;
+    };
     i.damage_buffer = [](wl_client*, wl_resource*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {};
     return i;
 }();
@@ -246,23 +270,37 @@ void pump(wl_display* client, wl_event_loop* loop) {
 
 // The client's side, as the backend makes it: the registry's globals, the surface and its
 // scale, the toplevel, with the backend's check on sizes between.
+constexpr std::array<int, 3> stop_signals{SIGALRM, SIGINT, SIGTERM};
+
+// The window's designed size: small, so that each paint's buffer is quickly made and filled.
+constexpr forms::Size designed{64, 48};
+
 class Client {
 public:
-    Client(wl_display* display, std::optional<forms::Scale> forced, std::uint64_t available)
-        : m_display(display), m_available(available) {
+    // Connects through `fd`, as WAYLAND_SOCKET hands a client its compositor.
+    Client(int fd, std::optional<forms::Scale> forced, std::uint64_t available) : m_available(available) {
+        ::setenv("WAYLAND_SOCKET", std::to_string(fd).c_str(), 1);
+        // The connection installs the program's stop signals, whose deadline (SIGALRM) would
+        // end the fuzzer at its first timer: libFuzzer's handlers are put back.
+        std::array<struct sigaction, 3> fuzzer{};
+        for (std::size_t i = 0; i < stop_signals.size(); ++i)
+            ::sigaction(stop_signals[i], nullptr, &fuzzer[i]);
+        m_wl.emplace();
+        for (std::size_t i = 0; i < stop_signals.size(); ++i)
+            ::sigaction(stop_signals[i], &fuzzer[i], nullptr);
         m_scale.emplace();
         // TPLOT_SCALE over what the outputs say, as the backend has it.
         forms::WindowDesign design;
         design.user_scale = forced;
         m_scale->in_force = [design](forms::Scale system) { return forms::scale_in_force(design, system); };
-        m_registry = wl_display_get_registry(display);
+        m_registry = wl_display_get_registry(m_wl->get());
         wl_registry_add_listener(m_registry, &s_registry, this);
     }
     ~Client() {
-        m_top.reset();
+        m_window.reset();
         m_scale.reset();
-        if (m_surface != nullptr)
-            wl_surface_destroy(m_surface);
+        if (m_shm != nullptr)
+            wl_shm_destroy(m_shm);
         if (m_wm_base != nullptr)
             xdg_wm_base_destroy(m_wm_base);
         if (m_compositor != nullptr)
@@ -272,13 +310,19 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
+    [[nodiscard]] wl_display* display() const { return m_wl->get(); }
+
+    // The main window as the backend opens it.
     void open() {
-        check(m_compositor != nullptr && m_wm_base != nullptr);
-        m_surface = wl_compositor_create_surface(m_compositor);
-        m_scale->follow(m_surface);
-        m_top.emplace(forms::wayland::Shell{m_wm_base, nullptr, nullptr, "tplot"}, m_surface, "tplot", 862, 720,
-                      forms::wayland::Toplevel::Callbacks{[] {}, [] {}, [this](int w, int h) { return fits(w, h); },
-                                                          [](int, int) {}});
+        check(m_compositor != nullptr && m_wm_base != nullptr && m_shm != nullptr);
+        m_window.emplace(forms::wayland::Window::Globals{*m_wl, m_compositor, m_shm, m_scale->viewporter(), m_events},
+                         forms::Role::Main, forms::Scale{});
+        m_scale->follow(m_window->surface());
+        m_window->rescale(m_scale->scale());
+        m_scale->changed = [this] { m_window->rescale(m_scale->scale()); };
+        m_window->frame(
+            forms::wayland::Shell{m_wm_base, nullptr, nullptr, "tplot"}, "tplot", designed,
+            forms::wayland::Toplevel::Callbacks{{}, {}, [this](int w, int h) { return fits(w, h); }, [](int, int) {}});
     }
 
     // The window's size before a message.
@@ -287,25 +331,48 @@ public:
         int width;
         int height;
     };
-    [[nodiscard]] Before before() const { return {m_top->configured(), m_top->width(), m_top->height()}; }
+    [[nodiscard]] Before before() const {
+        forms::wayland::Toplevel const& t = m_window->top();
+        return {t.configured(), t.width(), t.height()};
+    }
 
-    // What must hold after each message; `configure` when it was a configure.
+    // What must hold after each message (`configure` when it was a configure), and the paint
+    // that follows it, as the Host asks for one at the size it was told.
     void check_after(const Before& b, bool configure, bool viewporter) {
         forms::Scale const k = m_scale->scale();
         check(k.valid() && k.value() >= 0.5 && k.value() <= 8);
         check(viewporter || k.numerator % k.denominator == 0);
-        if (!m_top->configured())
+        check(m_window->scale() == k && m_window->integer_scale() >= 1 && m_window->integer_scale() <= 8);
+        // The Host paints when its window told it of a new size or scale, as a stale window is.
+        bool const paint = !m_events.empty();
+        m_events.clear();
+        forms::wayland::Toplevel const& t = m_window->top();
+        if (!t.configured())
             return;
-        int const w = m_top->width();
-        int const h = m_top->height();
+        int const w = t.width();
+        int const h = t.height();
         check(w >= 1 && h >= 1);
         // A configure gives a size whose picture can be had at the scale now, or leaves the
         // one the window had (the designed one before the first).
         if (configure)
             check(fits(w, h) || (b.configured && w == b.width && h == b.height) ||
-                  (!b.configured && w == 862 && h == 720));
-        m_top->commit();
+                  (!b.configured && forms::Size{w, h} == designed));
+        if (!paint)
+            return;
+        forms::Size const told = m_window->told();
+        forms::Scene scene;
+        scene.width = told.width;
+        scene.height = told.height;
+        scene.face = 0xFFF0F0F0;
+        try {
+            (void)m_window->present(scene);
+        } catch (const forms::FatalError&) {
+            // The first buffer could not be had (a size the memory check passed, but the
+            // system refused): the program ends, as it should.
+            m_ended = true;
+        }
     }
+    [[nodiscard]] bool ended() const { return m_ended; }
 
 private:
     [[nodiscard]] bool fits(int w, int h) const {
@@ -315,14 +382,16 @@ private:
 
     static const wl_registry_listener s_registry;
 
-    wl_display* m_display;
     std::uint64_t m_available;
+    std::optional<forms::wayland::Connection> m_wl;
     std::optional<forms::wayland::SurfaceScale> m_scale;
     wl_registry* m_registry = nullptr;
     wl_compositor* m_compositor = nullptr;
+    wl_shm* m_shm = nullptr;
     xdg_wm_base* m_wm_base = nullptr;
-    wl_surface* m_surface = nullptr;
-    std::optional<forms::wayland::Toplevel> m_top;
+    std::vector<forms::Routed> m_events;
+    std::optional<forms::wayland::Window> m_window;
+    bool m_ended = false;
 };
 
 const wl_registry_listener Client::s_registry = [] {
@@ -332,6 +401,8 @@ const wl_registry_listener Client::s_registry = [] {
         std::string_view const i(interface);
         if (i == wl_compositor_interface.name)
             me.m_compositor = static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
+        else if (i == wl_shm_interface.name)
+            me.m_shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
         else if (i == xdg_wm_base_interface.name)
             me.m_wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, 1));
         else
@@ -446,11 +517,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<forms::Scale> forced;
     if ((setup & 4) != 0)
         forced = forms::Scale{1 + (in.take<std::uint8_t>() % 16), 2};
-    std::uint64_t const available = (setup & 8) != 0 ? (std::uint64_t{1} << 31) : in.take<std::uint32_t>();
+    // What the system has free: enough for the designed window at scale 8 and a little more, or
+    // as the bytes say; at most 4 MiB, since each paint's buffer is made and filled.
+    std::uint64_t const available =
+        (setup & 8) != 0 ? (std::uint64_t{4} << 20) : in.take<std::uint32_t>() % (std::uint64_t{4} << 20);
 
     Server s;
     server = &s;
     s.display = wl_display_create();
+    wl_display_init_shm(s.display);
     wl_event_loop* const loop = wl_display_get_event_loop(s.display);
     offer_globals(s, setup);
     for (int n = in.take<std::uint8_t>() % 4; n > 0; --n)
@@ -458,21 +533,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<int, 2> fds{};
     check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.data()) == 0);
     wl_client_create(s.display, fds[0]);
-    wl_display* const display = wl_display_connect_to_fd(fds[1]);
-    check(display != nullptr);
     {
-        Client c(display, forced, available);
-        pump(display, loop);
+        Client c(fds[1], forced, available);
+        pump(c.display(), loop);
         c.open();
-        pump(display, loop);
-        while (in.size > 0) {
+        pump(c.display(), loop);
+        while (in.size > 0 && !c.ended()) {
             Client::Before const b = c.before();
             bool const configure = send(s, in);
-            pump(display, loop);
+            pump(c.display(), loop);
             c.check_after(b, configure, viewporter);
+            pump(c.display(), loop);
         }
     }
-    wl_display_disconnect(display);
     wl_display_destroy_clients(s.display);
     wl_display_destroy(s.display);
     server = nullptr;

@@ -48,7 +48,7 @@ SOURCES = $$(git ls-files '*.cpp' '*.h')
 
 # Code only the Windows or the web build compiles: formatted like the rest, but not in the
 # Linux build's compile commands that clang-tidy reads.
-OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' \
+OTHER_BUILDS_ONLY = ':!ui/win32' ':!tests/windows/gdi_test.cpp' ':!tests/windows/backend_test.cpp' ':!tests/windows/dpi_test.cpp' \
                     ':!tests/windows/resources_test.cpp' ':!ui/web' ':!bench/web'
 
 # Fails on an include across the layer table (docs/design.md), on a file, folder, make target

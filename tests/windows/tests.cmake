@@ -50,3 +50,7 @@ add_dependencies(resources_tests tplot)
 # The backend on its own; needs a display, which run.sh gives the whole Windows test run.
 tplot_windows_test(win32_backend_tests e2e windows/backend_test.cpp)
 target_link_libraries(win32_backend_tests PRIVATE tplot_win32 user32 gdi32)
+
+# The real application on the backend, told of a new DPI; needs a display, as the backend's do.
+tplot_windows_test(win32_dpi_tests e2e windows/dpi_test.cpp)
+target_link_libraries(win32_dpi_tests PRIVATE tplot_unit1 tplot_null tplot_win32 user32 gdi32)

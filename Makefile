@@ -65,6 +65,7 @@ lint: setup-lint
 	# The fuzzers (and the page's size arithmetic they build natively) are compiled only in the
 	# fuzz build, whose commands their check reads.
 	cmake --preset fuzz
+	cmake --build --preset fuzz --target tplot_fuzz_headers
 	git ls-files 'tests/fuzz/*.cpp' ui/web/page_size.cpp | xargs -P$$(nproc) -n1 clang-tidy -p build/fuzz --quiet 2>build/fuzz/tidy.log \
 	    || { grep -v 'warnings generated' build/fuzz/tidy.log; exit 1; }
 

@@ -39,9 +39,9 @@ constexpr const char* fractional_scale = "wp_fractional_scale_manager_v1";
 // output, or a new scale for the output it is on.
 struct Act {
     enum Kind { Click, Resize, Move, Rescale } kind = Click;
-    int width = 0;  // Resize's, in logical pixels; Rescale's scale
+    int width = 0;  // Resize's, in logical pixels
     int height = 0;
-    const char* output = "";  // Move's
+    const char* name = "";  // Move's output; Rescale's scale, as sway reads it ("1.5")
 };
 Act click() {
     return {Act::Click};
@@ -52,21 +52,24 @@ Act resize(int width, int height) {
 Act move(const char* output) {
     return {Act::Move, 0, 0, output};
 }
-Act rescale(int scale) {
-    return {Act::Rescale, scale};
+Act rescale(const char* scale) {
+    return {Act::Rescale, 0, 0, scale};
 }
 
-// Plays `acts` on `app`, whose window is at first on an output of the whole `scale`, and after
-// each compares its picture with the one the same clicks and resizes give had they all
-// happened at the scale the window is at then.
-void play(Sway& sway, SwayTplot& app, int scale, const std::vector<Act>& acts) {
+// Plays `acts` on `app`, whose window is at first on an output of scale 1, and after each
+// compares its picture with the one the same clicks and resizes give had they all happened at
+// the scale the window is at then.
+void play(Sway& sway, SwayTplot& app, const std::vector<Act>& acts) {
     std::vector<Step> logical;  // the clicks and resizes so far, in logical pixels
-    auto const at = [&](int s) {
+    long scale = 120;           // in 120ths
+    auto const at = [&](long s) {
+        // A logical length in device pixels, a half away from zero.
+        auto const device = [s](int length) { return static_cast<int>((s * length * 2 + 120) / 240); };
         std::vector<Step> steps;
-        if (s != 1)
-            steps.emplace_back(862 * s, 720 * s);
+        if (s != 120)
+            steps.emplace_back(device(862), device(720));
         for (Step const& step : logical)
-            steps.push_back(step == click_step ? click_step : Step{step.first * s, step.second * s});
+            steps.push_back(step == click_step ? click_step : Step{device(step.first), device(step.second)});
         return predicted(steps);
     };
     for (std::size_t i = 0; i < acts.size(); ++i) {
@@ -82,16 +85,16 @@ void play(Sway& sway, SwayTplot& app, int scale, const std::vector<Act>& acts) {
             logical.emplace_back(a.width, a.height);
             break;
         case Act::Move:
-            ASSERT_TRUE(app.move_to(a.output));
+            ASSERT_TRUE(app.move_to(a.name));
             for (auto const& o : sway.outputs())
-                if (o.name == a.output)
-                    scale = static_cast<int>(std::lround(o.scale));
+                if (o.name == a.name)
+                    scale = std::lround(o.scale * 120);
             break;
         case Act::Rescale: {
             auto const w = app.window();
             ASSERT_TRUE(w.has_value());
-            ASSERT_TRUE(sway.command("output " + w->output + " scale " + std::to_string(a.width)));
-            scale = a.width;
+            ASSERT_TRUE(sway.command("output " + w->output + " scale " + a.name));
+            scale = std::lround(std::stod(a.name) * 120);
             break;
         }
         }
@@ -232,28 +235,37 @@ TEST(Sway, MovedBetweenOutputsOfScales1And2ItShowsWhatItsClicksAndResizesGiveAtT
         SCOPED_TRACE(c.what);
         Sway sway({"1", "2"}, output_width, output_height);
         SwayTplot app(sway);
-        play(sway, app, 1, c.acts);
+        play(sway, app, c.acts);
         EXPECT_EQ(app.output(), "");
     }
 }
 
 // Without the fractional protocol the output's scale reaches the window through wl_output's
-// scale alone: a change of it while the window shows redraws the picture at the new scale.
+// scale and its logical size alone: a change of it while the window shows redraws the
+// picture at the new scale, 1.5 too. The output's logical size is whole at each scale (at
+// 2000 device pixels high and 1.5, sway would stretch the picture by a quarter pixel).
 TEST(Sway, AChangeOfItsOutputsScaleWhileTheWindowShowsRedrawsThePictureAtTheNewScale) {
     struct Case {
         const char* what;
         std::vector<Act> acts;
+        bool fractional;  // through a fractional scale, which sway 1.10 blends
     };
     Case const cases[] = {
-        {"clicked at 1, then 2 and back", {click(), rescale(2), click(), rescale(1), click()}},
+        {"clicked at 1, then 2 and back", {click(), rescale("2"), click(), rescale("1"), click()}, false},
         {"resized after the first click, then 2 and back",
-         {click(), resize(1000, 850), click(), rescale(2), rescale(1)}},
+         {click(), resize(1000, 850), click(), rescale("2"), rescale("1")},
+         false},
+        {"clicked at 1, then 1.5, then 2 and back",
+         {click(), rescale("1.5"), click(), rescale("2"), rescale("1")},
+         true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        Sway sway({"1"}, output_width, output_height);
+        Sway sway({"1"}, 2400, 1800);
+        if (c.fractional && sway.offers(fractional_scale))
+            continue;
         SwayTplot app(sway);
-        play(sway, app, 1, c.acts);
+        play(sway, app, c.acts);
         EXPECT_EQ(app.output(), "");
     }
 }

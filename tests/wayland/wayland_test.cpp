@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -121,23 +120,57 @@ private:
 // The surfaces of the client whose protocol log (WAYLAND_DEBUG=1) this is that Damage finds
 // partly damaged, by id.
 std::vector<std::string> partly_damaged(const std::string& log) {
-    // libwayland 1.21 writes wl_surface@25, 1.23 wl_surface#25.
-    std::regex const request(R"(-> (wl_surface|wl_shm_pool)[@#](\d+)\.(\w+)\(([^)]*)\))");
-    std::regex const number(R"(-?\d+)");
+    // libwayland 1.21 writes wl_surface@25, 1.23 wl_surface#25. (Read by hand, not with
+    // std::regex, which GCC 12's sanitizer build warns of as uninitialised.)
+    auto const digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto const word = [&](char c) { return (c >= 'a' && c <= 'z') || digit(c) || c == '_'; };
     Damage damage;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, request))
+        std::string interface;
+        std::size_t at = std::string::npos;
+        for (std::string const candidate : {"wl_surface", "wl_shm_pool"}) {
+            auto const i = line.find("-> " + candidate);
+            if (i != std::string::npos) {
+                interface = candidate;
+                at = i + 3 + candidate.size();
+                break;
+            }
+        }
+        if (at >= line.size() || (line[at] != '@' && line[at] != '#'))
             continue;
-        std::string const args = m[4];
+        std::size_t const id_begin = ++at;
+        while (at < line.size() && digit(line[at]))
+            ++at;
+        if (at == id_begin || at >= line.size() || line[at] != '.')
+            continue;
+        std::string const id = line.substr(id_begin, at - id_begin);
+        std::size_t const method_begin = ++at;
+        while (at < line.size() && word(line[at]))
+            ++at;
+        auto const close = line.find(')', at);
+        if (at == method_begin || at >= line.size() || line[at] != '(' || close == std::string::npos)
+            continue;
+        std::string const method = line.substr(method_begin, at - method_begin);
+        std::string const args = line.substr(at + 1, close - at - 1);
         std::vector<int> n;
-        for (auto i = std::sregex_iterator(args.begin(), args.end(), number); i != std::sregex_iterator(); ++i)
-            n.push_back(static_cast<int>(std::clamp(std::stol(i->str()), -(1L << 30), 1L << 30)));
-        if (m[1] == "wl_shm_pool" && m[3] == "create_buffer")
+        for (std::size_t i = 0; i < args.size();) {
+            bool const negative = args[i] == '-' && i + 1 < args.size() && digit(args[i + 1]);
+            if (!negative && !digit(args[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + (negative ? 1 : 0);
+            while (end < args.size() && digit(args[end]))
+                ++end;
+            std::string const text = args.substr(i, std::min<std::size_t>(end - i, 12));
+            n.push_back(static_cast<int>(std::clamp(std::stol(text), -(1L << 30), 1L << 30)));
+            i = end;
+        }
+        if (interface == "wl_shm_pool" && method == "create_buffer")
             damage.buffer(n);
-        else if (m[1] == "wl_surface")
-            damage.surface(std::stoi(m[2]), m[3], n, args.starts_with("nil"));
+        else if (interface == "wl_surface")
+            damage.surface(std::stoi(id.substr(0, 9)), method, n, args.starts_with("nil"));
     }
     return damage.partly_damaged();
 }

@@ -117,60 +117,71 @@ private:
     std::map<int, bool> m_whole;
 };
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One request of the protocol log, "-> wl_surface@25.damage(0, 0, 10, 10)". libwayland 1.21
+// writes wl_surface@25, 1.23 wl_surface#25. (Read by hand, not with std::regex, which GCC 12's
+// sanitizer build warns of as uninitialised.)
+struct Request {
+    std::string interface;
+    int id = 0;
+    std::string method;
+    std::string args;
+};
+std::optional<Request> request_in(const std::string& line, const std::string& interface) {
+    auto const word = [](char c) { return (c >= 'a' && c <= 'z') || is_digit(c) || c == '_'; };
+    auto const found = line.find("-> " + interface);
+    if (found == std::string::npos)
+        return std::nullopt;
+    std::size_t at = found + 3 + interface.size();
+    if (at >= line.size() || (line[at] != '@' && line[at] != '#'))
+        return std::nullopt;
+    std::size_t const id = ++at;
+    while (at < line.size() && is_digit(line[at]))
+        ++at;
+    if (at == id || at >= line.size() || line[at] != '.')
+        return std::nullopt;
+    std::size_t const method = ++at;
+    while (at < line.size() && word(line[at]))
+        ++at;
+    auto const close = line.find(')', at);
+    if (at == method || at >= line.size() || line[at] != '(' || close == std::string::npos)
+        return std::nullopt;
+    return Request{interface, std::stoi(line.substr(id, std::min<std::size_t>(method - 1 - id, 9))),
+                   line.substr(method, at - method), line.substr(at + 1, close - at - 1)};
+}
+
+// Every whole number in a request's arguments, each clamped to +-2^30.
+std::vector<int> numbers_in(const std::string& args) {
+    std::vector<int> n;
+    for (std::size_t i = 0; i < args.size();) {
+        bool const negative = args[i] == '-' && i + 1 < args.size() && is_digit(args[i + 1]);
+        if (!negative && !is_digit(args[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + (negative ? 1 : 0);
+        while (end < args.size() && is_digit(args[end]))
+            ++end;
+        std::string const text = args.substr(i, std::min<std::size_t>(end - i, 12));
+        n.push_back(static_cast<int>(std::clamp(std::stol(text), -(1L << 30), 1L << 30)));
+        i = end;
+    }
+    return n;
+}
+
 // The surfaces of the client whose protocol log (WAYLAND_DEBUG=1) this is that Damage finds
 // partly damaged, by id.
 std::vector<std::string> partly_damaged(const std::string& log) {
-    // libwayland 1.21 writes wl_surface@25, 1.23 wl_surface#25. (Read by hand, not with
-    // std::regex, which GCC 12's sanitizer build warns of as uninitialised.)
-    auto const digit = [](char c) { return c >= '0' && c <= '9'; };
-    auto const word = [&](char c) { return (c >= 'a' && c <= 'z') || digit(c) || c == '_'; };
     Damage damage;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
-        std::string interface;
-        std::size_t at = std::string::npos;
-        for (std::string const candidate : {"wl_surface", "wl_shm_pool"}) {
-            auto const i = line.find("-> " + candidate);
-            if (i != std::string::npos) {
-                interface = candidate;
-                at = i + 3 + candidate.size();
-                break;
-            }
-        }
-        if (at >= line.size() || (line[at] != '@' && line[at] != '#'))
-            continue;
-        std::size_t const id_begin = ++at;
-        while (at < line.size() && digit(line[at]))
-            ++at;
-        if (at == id_begin || at >= line.size() || line[at] != '.')
-            continue;
-        std::string const id = line.substr(id_begin, at - id_begin);
-        std::size_t const method_begin = ++at;
-        while (at < line.size() && word(line[at]))
-            ++at;
-        auto const close = line.find(')', at);
-        if (at == method_begin || at >= line.size() || line[at] != '(' || close == std::string::npos)
-            continue;
-        std::string const method = line.substr(method_begin, at - method_begin);
-        std::string const args = line.substr(at + 1, close - at - 1);
-        std::vector<int> n;
-        for (std::size_t i = 0; i < args.size();) {
-            bool const negative = args[i] == '-' && i + 1 < args.size() && digit(args[i + 1]);
-            if (!negative && !digit(args[i])) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i + (negative ? 1 : 0);
-            while (end < args.size() && digit(args[end]))
-                ++end;
-            std::string const text = args.substr(i, std::min<std::size_t>(end - i, 12));
-            n.push_back(static_cast<int>(std::clamp(std::stol(text), -(1L << 30), 1L << 30)));
-            i = end;
-        }
-        if (interface == "wl_shm_pool" && method == "create_buffer")
-            damage.buffer(n);
-        else if (interface == "wl_surface")
-            damage.surface(std::stoi(id.substr(0, 9)), method, n, args.starts_with("nil"));
+        if (auto const pool = request_in(line, "wl_shm_pool"); pool && pool->method == "create_buffer")
+            damage.buffer(numbers_in(pool->args));
+        else if (auto const surface = request_in(line, "wl_surface"))
+            damage.surface(surface->id, surface->method, numbers_in(surface->args), surface->args.starts_with("nil"));
     }
     return damage.partly_damaged();
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace forms::wayland {
 
@@ -29,6 +32,11 @@ void Cursor::show(wl_pointer* pointer, std::uint32_t serial, int scale) {
         char const* size = std::getenv("XCURSOR_SIZE");
         int const pixels = size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : 24;
         m_theme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * scale, m_shm);
+#ifdef __GLIBC__
+        // Loading reads every cursor of the theme through the heap and frees it, below the
+        // theme's own small blocks, where glibc keeps it resident: 2.2 MiB at scale 8.
+        malloc_trim(0);
+#endif
         wl_cursor* arrow = nullptr;
         if (m_theme != nullptr)
             arrow = wl_cursor_theme_get_cursor(m_theme, "left_ptr");

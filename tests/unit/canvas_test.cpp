@@ -317,3 +317,64 @@ TEST(Canvas, EveryOperationReportsAChangeExactlyWhenItPaintedAPixel) {
         EXPECT_EQ(changes, c.paints ? 1 : 0) << c.what;
     }
 }
+
+// Each call as the observer hears it: its arguments, the colours in force, and the bitmap as
+// the call finds it, whether or not the call then paints.
+TEST(Canvas, AnObserverIsToldOfEveryCallBeforeItIsCarriedOut) {
+    struct Heard : gfx::CanvasObserver {
+        TBitmap const* bitmap = nullptr;
+        std::vector<std::string> calls;
+        void note(const TCanvas& c, const std::string& call) {
+            calls.push_back(call + " brush " + std::to_string(c.Brush->Color) + " pen " + std::to_string(c.Pen->Color) +
+                            " font " + std::to_string(c.Font->Color) + " | " + art(*bitmap));
+        }
+        void fill_rect(const TCanvas& c, const TRect& r) override {
+            note(c, "fill " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+                        "," + std::to_string(r.Bottom));
+        }
+        void move_to(const TCanvas& c, int x, int y) override {
+            note(c, "move " + std::to_string(x) + "," + std::to_string(y));
+        }
+        void line_to(const TCanvas& c, int x, int y) override {
+            note(c, "line " + std::to_string(x) + "," + std::to_string(y));
+        }
+        void ellipse(const TCanvas& c, int x1, int y1, int x2, int y2) override {
+            note(c, "ellipse " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                        std::to_string(y2));
+        }
+        void text_out(const TCanvas& c, int x, int y, std::string_view text) override {
+            note(c, "text " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
+        }
+    };
+    TBitmap bm(2, 1);
+    TCanvas canvas(bm);
+    canvas.Brush->Color = clRed;
+    canvas.FillRect({0, 0, 1, 1});  // before the observer: not heard
+    Heard heard;
+    heard.bitmap = &bm;
+    canvas.Observer = &heard;
+    canvas.Brush->Color = clBlue;
+    canvas.FillRect({1, 0, 2, 1});
+    canvas.FillRect({5, 5, 9, 9});  // clipped away whole, heard all the same
+    canvas.Pen->Color = clRed;
+    canvas.MoveTo(-1, 0);
+    canvas.LineTo(2, 0);
+    canvas.Ellipse(3, 3, 0, 0);
+    canvas.Font->Color = clWhite;
+    canvas.TextOut(0, 0, "ab");  // no face: paints nothing
+    canvas.Observer = nullptr;
+    canvas.MoveTo(0, 0);
+    auto const in_force = [](TColor brush, TColor pen, TColor font) {
+        return " brush " + std::to_string(brush) + " pen " + std::to_string(pen) + " font " + std::to_string(font);
+    };
+    std::string const blue_black = in_force(clBlue, clBlack, clBlack);
+    std::string const blue_red = in_force(clBlue, clRed, clBlack);
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{
+                               "fill 1,0,2,1" + blue_black + " | " + rows({"r."}),
+                               "fill 5,5,9,9" + blue_black + " | " + rows({"rb"}),
+                               "move -1,0" + blue_red + " | " + rows({"rb"}),
+                               "line 2,0" + blue_red + " | " + rows({"rb"}),
+                               "ellipse 3,3,0,0" + blue_red + " | " + rows({"rr"}),
+                               "text 0,0 ab" + in_force(clBlue, clRed, clWhite) + " | " + rows({"rr"}),
+                           }));
+}

@@ -102,6 +102,8 @@ void TCanvas::changed() const {
 }
 
 void TCanvas::FillRect(const TRect& r) {
+    if (Observer != nullptr)
+        Observer->fill_rect(*this, r);
     gfx::PixelView const v = m_bitmap.view();
     if (r.intersect(v.bounds()).empty())
         return;
@@ -110,11 +112,15 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::MoveTo(int x, int y) {
+    if (Observer != nullptr)
+        Observer->move_to(*this, x, y);
     m_x = x;
     m_y = y;
 }
 
 void TCanvas::LineTo(int x, int y) {
+    if (Observer != nullptr)
+        Observer->line_to(*this, x, y);
     gfx::PixelView const v = m_bitmap.view();
     gfx::Pixel const pen = gfx::to_pixel(m_pen.Color);
     std::int64_t const x0 = m_x;
@@ -171,6 +177,8 @@ bool paint_ellipse(const gfx::PixelView& v, TRect c, int x1, int y1, Num w, Num 
 }  // namespace
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (Observer != nullptr)
+        Observer->ellipse(*this, x1, y1, x2, y2);
     std::int64_t const w = std::int64_t{x2} - x1;
     std::int64_t const h = std::int64_t{y2} - y1;
     if (w <= 0 || h <= 0)
@@ -200,6 +208,8 @@ std::int64_t zoom_of(const TCanvasFont& font) {
 }  // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
+    if (Observer != nullptr)
+        Observer->text_out(*this, x, y, text);
     const gfx::BitmapFont* const face = m_font.Face;
     if (face == nullptr || face->width <= 0)
         return;

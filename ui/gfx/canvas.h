@@ -28,6 +28,25 @@ struct TCanvasFont {
     int Zoom = 1;
 };
 
+class TCanvas;
+
+namespace gfx {
+
+// Told of each drawing call a canvas gets, with its arguments, before the canvas carries it
+// out, its brush, pen and font as the call finds them: so that a test can replay what the
+// program drew through another renderer and compare the pixels.
+class CanvasObserver {
+public:
+    virtual ~CanvasObserver() = default;
+    virtual void fill_rect(const TCanvas& canvas, const TRect& r) = 0;
+    virtual void move_to(const TCanvas& canvas, int x, int y) = 0;
+    virtual void line_to(const TCanvas& canvas, int x, int y) = 0;
+    virtual void ellipse(const TCanvas& canvas, int x1, int y1, int x2, int y2) = 0;
+    virtual void text_out(const TCanvas& canvas, int x, int y, std::string_view text) = 0;
+};
+
+}  // namespace gfx
+
 // Draws on one bitmap, which must outlive the canvas. Every operation clips to the
 // bitmap: drawing partly or wholly outside it is not an error.
 class TCanvas {
@@ -43,6 +62,9 @@ public:
     // Called after every drawing operation that painted at least one pixel, and only then:
     // not for one clipped away whole, nor for an empty box or a zero-length line.
     std::function<void()> OnChange;
+    // Told of every drawing call from the next one on, when set; it must outlive the calls.
+    // No drawing sets it, and unset it costs a call one pointer test.
+    gfx::CanvasObserver* Observer = nullptr;
 
     // Paints columns r.Left .. r.Right-1 and rows r.Top .. r.Bottom-1 with the brush.
     // An empty or reversed rectangle paints nothing.

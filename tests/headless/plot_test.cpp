@@ -1,9 +1,14 @@
 // The plot a click draws, checked as pixels of the bitmap: at the designed size, at the
 // degenerate sizes, and across size changes between clicks.
+#include <cstdint>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "plot/pixels.h"
 #include "tests/headless/program.h"
+#include "tests/headless/recorded_calls.h"
 
 namespace {
 
@@ -12,7 +17,49 @@ char name_of(gfx::Pixel p) {
     return p == white ? 'W' : p == black ? 'K' : p == red ? 'R' : p == blue ? 'B' : '?';
 }
 
+// What a click on an image of w x h asks of the canvas: wissen's white fill, the curve from the
+// bottom-left corner, one segment per column to the row its rounding site gives, then each
+// pair's red and blue 4 x 4 dot.
+std::vector<Call> click_calls(int w, int h) {
+    std::int32_t const xm = w - 1;
+    std::int32_t const ym = h - 1;
+    std::vector<Call> calls{{Call::Kind::Fill, 0, 0, xm, ym, clWhite}, {Call::Kind::Move, 0, ym}};
+    for (std::int32_t i = 1; i <= xm; ++i)
+        calls.push_back({Call::Kind::Line, i, plot::curve_row(i, xm, ym)});
+    for (std::int32_t j = 1; j <= npoints; ++j) {
+        int const c = plot::dot_column(j, npoints, xm);
+        int const yr = plot::red_row(j, npoints, ym);
+        int const yb = plot::blue_row(j, ym);
+        calls.push_back({Call::Kind::Ellipse, c - 2, yr - 2, c + 2, yr + 2, clRed});
+        calls.push_back({Call::Kind::Ellipse, c - 2, yb - 2, c + 2, yb + 2, clBlue});
+    }
+    return calls;
+}
+
+// The image's size at each click.
+using Clicks = std::vector<std::pair<int, int>>;
+class ClickCalls : public Program, public ::testing::WithParamInterface<Clicks> {};
+
 }  // namespace
+
+TEST_P(ClickCalls, AreWissenTheCurveAndTheDotsAtTheirRoundingSites) {
+    std::vector<Burst> steps;
+    std::vector<Call> want;
+    for (auto const& [w, h] : GetParam()) {
+        steps.insert(steps.end(), {resize(w, h), click(0, 0)});
+        auto const calls = click_calls(w, h);
+        want.insert(want.end(), calls.begin(), calls.end());
+    }
+    Recorder recorder;
+    run(steps, [&] { record_clicks(recorder); });
+    ASSERT_EQ(recorder.clicks, std::ssize(GetParam()));
+    EXPECT_FALSE(recorder.wrote_text);
+    EXPECT_EQ(first_difference(recorder.calls, want), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ClickCalls,
+                         ::testing::Values(Clicks{{862, 720}, {1100, 900}},  // designed, then larger
+                                           Clicks{{1, 1}}, Clicks{{1300, 1}}, Clicks{{3, 700}}, Clicks{{5, 4}}));
 
 TEST_F(Program, AtTheDesignedSizeTheCurveRunsWhereTheRulesPutIt) {
     run({click(400, 300)});

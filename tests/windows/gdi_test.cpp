@@ -1,49 +1,29 @@
-// Our canvas against GDI itself: one click's drawing calls made through GDI's FillRect,
-// MoveToEx/LineTo and Ellipse on a DIB section, and through TCanvas on a TBitmap of the same
-// size, must give the same pixels; and those calls must be the ones the click handler makes.
+// Our canvas against GDI itself: the program's own click handler draws on an image whose canvas
+// records each call it gets (FillRect, MoveTo, LineTo and Ellipse with their arguments, and the
+// brush and pen in force); replayed through GDI's FillRect, MoveToEx/LineTo and Ellipse on a DIB
+// section of the bitmap's size, the record must give the pixels the program drew.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "plot/pixels.h"
-#include "plot/plot.h"
 #include "tests/headless/program.h"
+#include "tests/headless/recorded_calls.h"
 #include "ui/gfx/canvas.h"
 
 namespace {
-
-struct Call {
-    enum class Kind { Fill, Move, Line, Ellipse } kind;
-    int a = 0, b = 0, c = 0, d = 0;
-    TColor brush = clWhite;
-};
-
-// The calls one click makes on an image of w x h, worked out from the plot's own rules.
-std::vector<Call> click_calls(int w, int h) {
-    std::int32_t const xm = w - 1;
-    std::int32_t const ym = h - 1;
-    std::vector<Call> calls{{Call::Kind::Fill, 0, 0, xm, ym, clWhite}, {Call::Kind::Move, 0, ym}};
-    for (std::int32_t i = 1; i <= xm; ++i)
-        calls.push_back({Call::Kind::Line, i, plot::curve_row(i, xm, ym)});
-    for (std::int32_t j = 1; j <= npoints; ++j) {
-        int const c = plot::dot_column(j, npoints, xm);
-        int const yr = plot::red_row(j, npoints, ym);
-        int const yb = plot::blue_row(j, ym);
-        calls.push_back({Call::Kind::Ellipse, c - 2, yr - 2, c + 2, yr + 2, clRed});
-        calls.push_back({Call::Kind::Ellipse, c - 2, yb - 2, c + 2, yb + 2, clBlue});
-    }
-    return calls;
-}
 
 std::vector<gfx::Pixel> through_canvas(int bw, int bh, const std::vector<Call>& calls) {
     TBitmap bm(bw, bh);
     TCanvas canvas(bm);
     for (Call const& k : calls) {
         canvas.Brush->Color = k.brush;
+        canvas.Pen->Color = k.pen;
         switch (k.kind) {
         case Call::Kind::Fill: canvas.FillRect({k.a, k.b, k.c, k.d}); break;
         case Call::Kind::Move: canvas.MoveTo(k.a, k.b); break;
@@ -59,7 +39,7 @@ std::vector<gfx::Pixel> through_canvas(int bw, int bh, const std::vector<Call>& 
 }
 
 // The same calls through GDI on a top-down 32-bit DIB section, created white as our bitmaps
-// are; the pen is GDI's default, black and one pixel wide.
+// are; each pen solid and one pixel wide, as ours.
 std::vector<gfx::Pixel> through_gdi(int bw, int bh, const std::vector<Call>& calls) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -74,12 +54,23 @@ std::vector<gfx::Pixel> through_gdi(int bw, int bh, const std::vector<Call>& cal
     if (dc == nullptr || dib == nullptr || bits == nullptr)
         return {};
     HGDIOBJ const old = SelectObject(dc, dib);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
-    auto const brush_of = [](TColor c) { return CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(c))); };
+    auto const rgb = [](TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); };
+    auto const brush_of = [&](TColor c) { return CreateSolidBrush(rgb(c)); };
     HBRUSH const white_brush = brush_of(clWhite);
     RECT const whole{0, 0, bw, bh};
     FillRect(dc, &whole, white_brush);
+    // A pen made whenever the colour changes; the DC's own put back at the end.
+    HPEN pen = CreatePen(PS_SOLID, 1, rgb(clBlack));
+    TColor pen_colour = clBlack;
+    HGDIOBJ const old_pen = SelectObject(dc, pen);
     for (Call const& k : calls) {
+        if (k.pen != pen_colour) {
+            HPEN const next = CreatePen(PS_SOLID, 1, rgb(k.pen));
+            SelectObject(dc, next);
+            DeleteObject(pen);
+            pen = next;
+            pen_colour = k.pen;
+        }
         switch (k.kind) {
         case Call::Kind::Fill: {
             RECT const r{k.a, k.b, k.c, k.d};
@@ -105,6 +96,8 @@ std::vector<gfx::Pixel> through_gdi(int bw, int bh, const std::vector<Call>& cal
     std::vector<gfx::Pixel> out(p, p + (static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh)));
     for (auto& px : out)
         px &= 0xFFFFFFu;
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
     SelectObject(dc, old);
     DeleteObject(white_brush);
     DeleteObject(dib);
@@ -112,63 +105,70 @@ std::vector<gfx::Pixel> through_gdi(int bw, int bh, const std::vector<Call>& cal
     return out;
 }
 
-// "" or the first pixel where they differ.
-std::string first_difference(const std::vector<gfx::Pixel>& ours, const std::vector<gfx::Pixel>& gdi, int bw) {
-    if (ours.size() != gdi.size())
-        return "sizes differ: " + std::to_string(ours.size()) + " vs " + std::to_string(gdi.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours[i] != gdi[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "(%d, %d): ours 0x%06X, GDI 0x%06X", static_cast<int>(i % bw),
-                          static_cast<int>(i / bw), ours[i], gdi[i]);
+// "" or the first pixel where they differ, each side named by its label.
+std::string first_pixel_difference(const std::vector<gfx::Pixel>& a, const char* a_label,
+                                   const std::vector<gfx::Pixel>& b, const char* b_label, int bw) {
+    if (a.size() != b.size())
+        return "sizes differ: " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            char text[128];
+            std::snprintf(text, sizeof text, "(%d, %d): %s 0x%06X, %s 0x%06X", static_cast<int>(i % bw),
+                          static_cast<int>(i / bw), a_label, a[i], b_label, b[i]);
             return text;
         }
     }
     return "";
 }
 
+// The image at the first click, which makes the bitmap, and at a second click, if any.
+struct Case {
+    int bitmap_w, bitmap_h;
+    int image_w, image_h;
+};
+
+class GdiClick : public Program, public ::testing::WithParamInterface<Case> {};
+
 }  // namespace
 
-TEST(Gdi, OneClicksCallsGiveTheSamePixelsThroughGdiAndOurCanvas) {
-    struct Case {
-        int bitmap_w, bitmap_h;  // the bitmap, made at the first click
-        int image_w, image_h;    // the image at this click
-    };
-    Case const cases[] = {
-        {862, 720, 862, 720},  // designed
-        {1, 1, 1, 1},
-        {2, 2, 2, 2},
-        {3, 3, 3, 3},
-        {5, 4, 5, 4},  // tiny
-        {1, 600, 1, 600},
-        {4, 500, 4, 500},
-        {1300, 1, 1300, 1},
-        {900, 3, 900, 3},          // narrow, flat
-        {2400, 1800, 2400, 1800},  // large
-        {862, 720, 1100, 900},
-        {862, 720, 400, 300},
-        {400, 300, 3, 700},  // later clicks
-    };
-    for (Case const& c : cases) {
-        auto const calls = click_calls(c.image_w, c.image_h);
-        auto const gdi = through_gdi(c.bitmap_w, c.bitmap_h, calls);
-        ASSERT_FALSE(gdi.empty()) << "no DIB section of " << c.bitmap_w << "x" << c.bitmap_h;
-        EXPECT_EQ(first_difference(through_canvas(c.bitmap_w, c.bitmap_h, calls), gdi, c.bitmap_w), "")
-            << "bitmap " << c.bitmap_w << "x" << c.bitmap_h << ", image " << c.image_w << "x" << c.image_h;
-    }
-}
+TEST_P(GdiClick, TheHandlersRecordedCallsGiveItsPixelsThroughGdi) {
+    Case const c = GetParam();
+    bool const again = c.image_w != c.bitmap_w || c.image_h != c.bitmap_h;
+    std::vector<Burst> steps{resize(c.bitmap_w, c.bitmap_h), click(0, 0)};
+    if (again)
+        steps.insert(steps.end(), {resize(c.image_w, c.image_h), click(0, 0)});
+    Recorder recorder;
+    run(steps, [&] { record_clicks(recorder); });
+    ASSERT_EQ(recorder.clicks, again ? 2 : 1);
+    EXPECT_FALSE(recorder.wrote_text);
 
-// The calls above are the handler's own: replayed on our canvas they give the bitmap the
-// program itself draws, at the first click and at a later one of another size.
-TEST_F(Program, TheComparedCallsAreTheOnesTheClickMakes) {
-    run({click(5, 5), resize(1100, 900), click(5, 5)});
     TBitmap const& bm = bitmap();
+    ASSERT_EQ(bm.Width(), c.bitmap_w);
+    ASSERT_EQ(bm.Height(), c.bitmap_h);
     std::vector<gfx::Pixel> drawn;
     for (int y = 0; y < bm.Height(); ++y)
         for (int x = 0; x < bm.Width(); ++x)
             drawn.push_back(bm.pixel(x, y) & 0xFFFFFFu);
-    auto calls = click_calls(862, 720);
-    auto const second = click_calls(1100, 900);
-    calls.insert(calls.end(), second.begin(), second.end());
-    EXPECT_EQ(first_difference(through_canvas(862, 720, calls), drawn, 862), "");
+    // The record is the whole drawing: replayed on a fresh canvas it gives the program's bitmap.
+    EXPECT_EQ(first_pixel_difference(through_canvas(c.bitmap_w, c.bitmap_h, recorder.calls), "replayed", drawn, "drawn",
+                                     c.bitmap_w),
+              "");
+    auto const gdi = through_gdi(c.bitmap_w, c.bitmap_h, recorder.calls);
+    ASSERT_FALSE(gdi.empty()) << "no DIB section of " << c.bitmap_w << "x" << c.bitmap_h;
+    EXPECT_EQ(first_pixel_difference(drawn, "ours", gdi, "GDI", c.bitmap_w), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GdiClick,
+                         ::testing::Values(Case{862, 720, 862, 720},  // designed
+                                           Case{1, 1, 1, 1}, Case{2, 2, 2, 2}, Case{3, 3, 3, 3},
+                                           Case{5, 4, 5, 4},  // tiny
+                                           Case{1, 600, 1, 600}, Case{4, 500, 4, 500}, Case{1300, 1, 1300, 1},
+                                           Case{900, 3, 900, 3},          // narrow, flat
+                                           Case{2400, 1800, 2400, 1800},  // large
+                                           Case{862, 720, 1100, 900}, Case{862, 720, 400, 300},
+                                           Case{400, 300, 3, 700}),  // later clicks
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             Case const& c = info.param;
+                             return std::to_string(c.bitmap_w) + "x" + std::to_string(c.bitmap_h) + "_then_" +
+                                    std::to_string(c.image_w) + "x" + std::to_string(c.image_h);
+                         });

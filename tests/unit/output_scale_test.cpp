@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "ui/wayland/cursor.h"
 #include "ui/wayland/surface_scale.h"
 
 namespace forms {
@@ -49,4 +50,29 @@ TEST(OutputScale, TheLogicalSizeGivesTheFractionalScaleTheCompositorRoundedUpEls
     };
     for (Case const& c : cases)
         EXPECT_EQ(forms::wayland::output_scale(c.output, c.fractional), c.expected) << c.what;
+}
+
+// The arrow's buffer scale: the compositor refuses a buffer whose sides the scale does not
+// divide (sway 1.10 ends the client), and a theme has only a few sizes.
+TEST(CursorBufferScale, ADivisorOfBothSidesAtMostTheScaleShowingNearestTheThemesSize) {
+    struct Case {
+        int width, height, pixels, scale, expected;
+    };
+    Case const cases[] = {
+        {24, 24, 24, 1, 1},  // the theme's size at scale 1
+        {48, 48, 24, 2, 2},  // its size times the scale, as loaded
+        {64, 64, 24, 3, 2},  // Adwaita's nearest to 72: 64 is not a multiple of 3
+        {96, 96, 24, 5, 4},  // nearest to 120: 96, shown at 24
+        {96, 96, 24, 8, 4},  // nearest to 192: 96 at 4 is 24, at 8 only 12
+        {96, 96, 24, 6, 4},  // 16 at 6 is farther from 24 than 24 at 4
+        {30, 30, 24, 2, 1},  // 15 at 2 is farther than 30 at 1
+        {32, 32, 24, 2, 2},  // 16 and 32 come as near: the sharper
+        {25, 24, 24, 8, 1},  // no common divisor
+        {0, 0, 24, 8, 8},    // an empty image divides by anything; no division by zero
+        {96, 96, 24, 1, 1},  // never above the surface's scale
+        {4096, 4096, 256, 8, 8},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(forms::wayland::cursor_buffer_scale(c.width, c.height, c.pixels, c.scale), c.expected)
+            << c.width << " x " << c.height << " for " << c.pixels << " at " << c.scale;
 }

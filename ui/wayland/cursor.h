@@ -10,6 +10,13 @@ struct wl_cursor_theme;
 
 namespace forms::wayland {
 
+// The buffer scale at which an arrow image of width x height device pixels shows nearest the
+// theme's size of `pixels` on a surface of integer scale `scale`: a divisor of both sides
+// (the compositor refuses a buffer whose sides its scale does not divide), at most `scale`,
+// the sharper of two that come as near. A theme has a few sizes only (Adwaita's arrow 24 to
+// 96), so at scale 3 its nearest, 64, shows at 2, and at scale 8 its 96 at 4, not at 8 as 12.
+[[nodiscard]] int cursor_buffer_scale(int width, int height, int pixels, int scale);
+
 class Cursor {
 public:
     Cursor(wl_compositor* compositor, wl_shm* shm) : m_compositor(compositor), m_shm(shm) {}

@@ -11,6 +11,7 @@
 #include <wayland-server.h>
 #include <csignal>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,8 @@ struct Server {
     wl_resource* attached = nullptr;  // the buffer the next commit shows
     wl_resource* shown = nullptr;     // the one shown, held until another replaces it
     std::int32_t buffer_scale = 1;
+    std::optional<forms::Size> bounds;                 // the last configure_bounds of some size sent
+    std::pair<std::int32_t, std::int32_t> proposed{};  // the last configure's size
 };
 Server* server = nullptr;
 
@@ -357,6 +360,16 @@ public:
         if (configure)
             check(fits(w, h) || (b.configured && w == b.width && h == b.height) ||
                   (!b.configured && forms::Size{w, h} == designed));
+        // A side the compositor left to the window (0) is within the bounds it suggested,
+        // wherever the size within them can be had.
+        if (configure && server->bounds) {
+            auto const [pw, ph] = server->proposed;
+            forms::Size const old = b.configured ? forms::Size{b.width, b.height} : designed;
+            int const cw = pw > 0 ? pw : std::min(old.width, server->bounds->width);
+            int const ch = ph > 0 ? ph : std::min(old.height, server->bounds->height);
+            if (fits(cw, ch))
+                check((pw > 0 || w <= server->bounds->width) && (ph > 0 || h <= server->bounds->height));
+        }
         if (!paint)
             return;
         forms::Size const told = m_window->told();
@@ -404,7 +417,8 @@ const wl_registry_listener Client::s_registry = [] {
         else if (i == wl_shm_interface.name)
             me.m_shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
         else if (i == xdg_wm_base_interface.name)
-            me.m_wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, 1));
+            me.m_wm_base =
+                static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, std::min(version, 4U)));
         else
             me.m_scale->bind(r, name, i, version);
     };
@@ -440,6 +454,30 @@ void send_output_news(const ServerOutput& o, Input& in) {
     wl_output_send_done(o.bound);
 }
 
+// A configure of the size the next bytes say, after the bounds they may say; false where the
+// window has no toplevel yet.
+bool send_configure(Server& s, Input& in) {
+    auto const bounded = in.take<std::uint8_t>();
+    auto const w = in.take<std::int32_t>();
+    auto const h = in.take<std::int32_t>();
+    if (s.toplevel == nullptr || s.xdg_surface == nullptr)
+        return false;
+    if ((bounded & 1) != 0 && wl_resource_get_version(s.toplevel) >= XDG_TOPLEVEL_CONFIGURE_BOUNDS_SINCE_VERSION) {
+        auto const bw = in.take<std::int32_t>();
+        auto const bh = in.take<std::int32_t>();
+        xdg_toplevel_send_configure_bounds(s.toplevel, bw, bh);
+        if (bw > 0 && bh > 0)
+            s.bounds = forms::Size{bw, bh};
+    }
+    s.proposed = {w, h};
+    wl_array states;
+    wl_array_init(&states);
+    xdg_toplevel_send_configure(s.toplevel, w, h, &states);
+    wl_array_release(&states);
+    xdg_surface_send_configure(s.xdg_surface, ++s.serial);
+    return true;
+}
+
 // One message of the compositor's, as the next bytes say; true when it was a configure.
 bool send(Server& s, Input& in) {
     auto const op = in.take<std::uint8_t>();
@@ -470,18 +508,8 @@ bool send(Server& s, Input& in) {
         if (s.fractional != nullptr)
             wp_fractional_scale_v1_send_preferred_scale(s.fractional, in.take<std::uint32_t>());
         break;
-    default: {  // a configure of any size
-        auto const w = in.take<std::int32_t>();
-        auto const h = in.take<std::int32_t>();
-        if (s.toplevel == nullptr || s.xdg_surface == nullptr)
-            return false;
-        wl_array states;
-        wl_array_init(&states);
-        xdg_toplevel_send_configure(s.toplevel, w, h, &states);
-        wl_array_release(&states);
-        xdg_surface_send_configure(s.xdg_surface, ++s.serial);
-        return true;
-    }
+    default:  // a configure of any size, with the bounds the window should keep within first
+        return send_configure(s, in);
     }
     return false;
 }
@@ -490,8 +518,9 @@ bool send(Server& s, Input& in) {
 void offer_globals(Server& s, std::uint8_t setup) {
     wl_global_create(s.display, &wl_compositor_interface, 4, const_cast<wl_interface*>(&wl_compositor_interface),
                      bind_global<&compositor_impl>);
-    wl_global_create(s.display, &xdg_wm_base_interface, 1, const_cast<wl_interface*>(&xdg_wm_base_interface),
-                     bind_global<&wm_base_impl>);
+    // Version 4 sends configure_bounds; 1 (32 clear) cannot.
+    wl_global_create(s.display, &xdg_wm_base_interface, (setup & 32) != 0 ? 4 : 1,
+                     const_cast<wl_interface*>(&xdg_wm_base_interface), bind_global<&wm_base_impl>);
     if ((setup & 1) != 0)
         wl_global_create(s.display, &wp_viewporter_interface, 1, const_cast<wl_interface*>(&wp_viewporter_interface),
                          bind_global<&viewporter_impl>);
@@ -507,7 +536,8 @@ void offer_globals(Server& s, std::uint8_t setup) {
 
 }  // namespace
 
-// The first byte says which globals there are (1 viewporter, 2 fractional scale, 16 xdg-output),
+// The first byte says which globals there are (1 viewporter, 2 fractional scale, 16 xdg-output,
+// 32 the shell at version 4, which suggests bounds),
 // whether TPLOT_SCALE forces a scale (4) and whether memory is plenty (8); then the outputs
 // there before the window opens, and the compositor's messages after it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

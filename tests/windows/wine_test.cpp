@@ -42,6 +42,20 @@ void stop_wineserver() {
     run_wine({"/usr/bin/wineserver", "-w"});
 }
 
+// The prefix's server and its system processes (services, devices) started on `display` by a
+// command of their own, its output thrown away: they write on the streams of the process that
+// started them, and what they say (a crash report of their own under load, say) is not the
+// program's.
+void start_wineserver(const std::string& display) {
+    std::vector<std::string> env = inherited_environment({"DISPLAY"});
+    env.push_back("DISPLAY=" + display);
+    for (std::vector<std::string> const& argv :
+         {std::vector<std::string>{"/usr/bin/wineserver", "-p"}, {"/usr/bin/wine", "cmd", "/c", "exit"}}) {
+        Process p(argv, env, "/dev/null");
+        (void)p.wait_exit(60s);
+    }
+}
+
 // The prefix's button face set to one no default has, so that a program that ignored the
 // system's colour would show; and its frame's metrics pinned to those Wine 8 makes a prefix
 // with, since later Wines draw a taller caption in the same outer bounds and the client area
@@ -81,6 +95,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(std::getenv("TPLOT_WINE_EXE") && std::getenv("TPLOT_WINE_LOADER"))
             << "run through tests/windows/run.sh";
+        start_wineserver(x.display());
         app = std::make_unique<Tplot>(x);
         // What a window manager would say once the window is mapped.
         x.set_normal_state(app->window());
@@ -249,6 +264,7 @@ protected:
                               "REG_DWORD", "/d", std::to_string(GetParam().log_pixels), "/f"}))
             << "wine reg add failed";
         stop_wineserver();
+        start_wineserver(x.display());
     }
     void TearDown() override {
         stop_wineserver();

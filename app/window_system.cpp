@@ -1,11 +1,11 @@
 // The choice of window system: the user's word first, then what the session names.
 #include "app/window_system.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "ui/forms/backend.h"
 #include "ui/forms/words.h"
 
 namespace app {
@@ -18,28 +18,71 @@ bool set(const char* v) {
 [[noreturn]] void nothing_to_choose(std::string reason) {
     throw forms::FatalError(forms::FatalError::Kind::NoDisplay, {}, std::move(reason));
 }
+
+// "a", "a or b", "a, b or c" (with `last` "or").
+template <class Word>
+std::string either(std::span<const WindowSystem> built, Word word, std::string_view last = "or") {
+    std::string out;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (i + 1 == built.size() && i > 0) {
+            out += ' ';
+            out += last;
+            out += ' ';
+        } else if (i > 0) {
+            out += ", ";
+        }
+        out += word(built[i]);
+    }
+    return out;
+}
 }  // namespace
 
-WindowSystemChoice choose_window_system(const char* forced, const char* display, const char* wayland_display,
-                                        BuiltSystems built) {
-    if (set(forced)) {
-        std::string_view const f(forced);
-        if (f == "x11" && built.x11)
-            return {WindowSystem::X11};
-        if (f == "wayland" && built.wayland)
-            return {WindowSystem::Wayland};
-        std::string const can = built.x11 && built.wayland ? "x11 or wayland" : built.x11 ? "only x11" : "only wayland";
-        nothing_to_choose("TPLOT_BACKEND is " + forms::quoted(f) + "; it can be " + can);
+std::vector<const WindowSystem*> choose_window_system(std::span<const WindowSystem> built,
+                                                      const Environment& environment) {
+    for (auto const& s : built) {
+        if (s.display_variable == nullptr)
+            return {&s};
     }
-    if (built.wayland && set(wayland_display))
-        return {WindowSystem::Wayland, built.x11 && set(display)};
-    if (built.x11 && set(display))
-        return {WindowSystem::X11};
-    if (!built.wayland)
-        nothing_to_choose("DISPLAY is not set");
-    if (!built.x11)
-        nothing_to_choose("WAYLAND_DISPLAY is not set");
-    nothing_to_choose("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (const char* const forced = environment("TPLOT_BACKEND"); set(forced)) {
+        std::string_view const f(forced);
+        for (auto const& s : built) {
+            if (s.name == f)
+                return {&s};
+        }
+        auto const name = [](const WindowSystem& s) { return std::string(s.name); };
+        nothing_to_choose("TPLOT_BACKEND is " + forms::quoted(f) + "; it can be " + (built.size() == 1 ? "only " : "") +
+                          either(built, name));
+    }
+    std::vector<const WindowSystem*> named;
+    for (auto const& s : built) {
+        if (set(environment(s.display_variable)))
+            named.push_back(&s);
+    }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const WindowSystem* a, const WindowSystem* b) { return a->preference < b->preference; });
+    if (named.empty()) {
+        auto const variable = [](const WindowSystem& s) { return std::string(s.display_variable); };
+        if (built.size() == 1)
+            nothing_to_choose(either(built, variable) + " is not set");
+        nothing_to_choose(built.size() == 2 ? "neither " + either(built, variable, "nor") + " is set"
+                                            : "none of " + either(built, variable) + " is set");
+    }
+    return named;
+}
+
+std::unique_ptr<forms::Backend> connect(std::span<const WindowSystem* const> chosen, const Environment& environment) {
+    for (std::size_t i = 0;; ++i) {
+        try {
+            return chosen[i]->make();
+        } catch (const forms::Unreachable& e) {
+            if (i + 1 >= chosen.size())
+                throw;
+            auto const& next = *chosen[i + 1];
+            forms::say(std::string(e.what()) + "; using " +
+                       forms::describe(forms::Display{std::string(next.system), environment(next.display_variable)}) +
+                       " instead");
+        }
+    }
 }
 
 }  // namespace app

@@ -6,9 +6,19 @@ set -euo pipefail
 
 # The groups the targets' lists are made of.
 compiler=(cmake make g++ pkg-config)
-# libdecor-0-dev for its declarations only: the program loads libdecor at run time, where needed.
+# Each window system's, as its folder names them (the "packages:" line of ui/*/backend.txt).
 # xfonts-base: the public-domain misc-fixed fonts the build converts into the message box's text.
-libraries=(libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols libdecor-0-dev libstb-dev xfonts-base)
+root=$(cd "$(dirname "$0")/.." && pwd)
+libraries=()
+# Read with bash alone: the script runs where no other tool is installed yet.
+for f in "$root"/ui/*/backend.txt; do
+    while read -r key rest; do
+        [ "$key" = packages: ] || continue
+        read -ra named <<<"$rest"
+        libraries+=("${named[@]}")
+    done <"$f"
+done
+libraries+=(libstb-dev xfonts-base)
 # libxres-dev: the X11 tests ask the server which fonts a client holds (none: the box is ours).
 # weston, its module headers and libdecor's title bar: the Wayland end-to-end tests.
 # x11-xserver-utils for xrdb, which gives the X11 tests a screen's Xft.dpi; sway, grim (its
@@ -144,7 +154,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi
 # The package's build needs what debian/control names, which only apt-get build-dep reads whole.
-cd "$(dirname "$0")/.."
+cd "$root"
 if [ "$target" = deb ] && ! dpkg-checkbuilddeps 2>/dev/null; then
     need_root "the build dependencies debian/control names"
     $updated || "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=600

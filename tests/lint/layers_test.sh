@@ -14,6 +14,7 @@ cases=(
     "ui/forms/form.cpp|app/unit1.h|no"               # the class library knows the program
     "ui/x11/visual.cpp|ui/wayland/buffers.h|no"      # one backend reaches into another
     "ui/null/null_backend.cpp|ui/unix/meminfo.h|no"  # the null backend is portable
+    "ui/web/web_backend.cpp|ui/unix/stop_signal.h|no"  # the page waits on no descriptor
     "app/program.cpp|ui/x11/x11_backend.h|no"        # only main picks a backend
     "ui/unix/os.cpp|ui/gfx/bitmap.h|no"              # the system's part needs no pixels
     "ui/x11/visual.cpp|ui/unix/stop_signal.h|yes"    # a backend waits on the stop signal
@@ -28,6 +29,30 @@ for c in "${cases[@]}"; do
     else
         [[ $status -eq 1 ]] || fail "$file including $include passed (status $status)"
         [[ "$out" == *"$file:$line: includes $include"* ]] || fail "$file including $include: not named at line $line: $out"
+    fi
+done
+
+# A system's own headers, in any spelling of the include: only its folder (and the tests) may.
+# file | include line planted | header named | passes
+headers=(
+    "ui/forms/scene.cpp|#include <xcb/xcb.h>|xcb/xcb.h|no"
+    "app/main.cpp|#include <wayland-client.h>|wayland-client.h|no"
+    "app/program.cpp|#include \"xdg-shell-client-protocol.h\"|xdg-shell-client-protocol.h|no"
+    "ui/x11/visual.cpp|#include <emscripten/html5.h>|emscripten/html5.h|no"
+    "ui/gfx/canvas.cpp|#include <windows.h>|windows.h|no"
+    "ui/x11/visual.cpp|#include <xcb/shm.h>|xcb/shm.h|yes"
+    "ui/wayland/seat.cpp|#include \"xdg-shell-client-protocol.h\"|xdg-shell-client-protocol.h|yes"
+    "tests/unit/t_test.cpp|#include <xcb/xcb.h>|xcb/xcb.h|yes"
+    "ui/forms/scene.cpp|#include <xcbfoo.h>|xcbfoo.h|yes"  # a folder's prefix is the folder's
+)
+for c in "${headers[@]}"; do
+    IFS='|' read -r file text header passes <<<"$c"
+    plant "$file" "$text"
+    if [[ $passes == yes ]]; then
+        [[ $status -eq 0 ]] || fail "$file with $text was refused: $out"
+    else
+        [[ $status -eq 1 ]] || fail "$file with $text passed (status $status)"
+        [[ "$out" == *"$file:$line: includes $header: only ui/"* ]] || fail "$file with $text: not named at line $line: $out"
     fi
 done
 

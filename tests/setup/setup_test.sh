@@ -80,6 +80,11 @@ set -e
 # Not root, no sudo, everything missing.
 mkdir -p "$tmp/bin" "$tmp/scripts"
 cp "$setup" "$tmp/scripts/setup.sh"
+# With the window systems' lists of packages, which it reads from their folders.
+for f in "$(dirname "$setup")"/../ui/*/backend.txt; do
+    mkdir -p "$tmp/ui/$(basename "$(dirname "$f")")"
+    cp "$f" "$tmp/ui/$(basename "$(dirname "$f")")/"
+done
 for tool in bash id grep awk sort paste dirname cat; do
     ln -s "$(command -v "$tool")" "$tmp/bin/$tool"
 done

@@ -1,7 +1,7 @@
 // What a browser may say of the page's canvas (any doubles for its CSS size, devicePixelRatio
 // and device box; any mouse position): the device size the program takes is within what a
-// bitmap can count, follows the ratio as the desktop's scales bound it, and a position lands
-// within the bounds said.
+// bitmap can count, follows the ratio as the desktop's scales bound it, the ratio's scale is a
+// valid one near it, and a position lands within the bounds said.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +25,16 @@ double take(const std::uint8_t*& data, std::size_t& size) {
     return d;
 }
 
+// The ratio as the program bounds it.
+double bounded(double ratio) {
+    return std::isnan(ratio) || ratio <= 0 ? 1 : std::fmin(std::fmax(ratio, 0.5), 8);
+}
+
 void check_side(int side, double css, double ratio) {
     check(side >= 0 && side <= forms::web::largest_side);
     // Within a pixel of the CSS size at the bounded ratio, where that is a size in range
     // (the device box may differ from it by one).
-    double const r = std::isnan(ratio) || ratio <= 0 ? 1 : std::fmin(std::fmax(ratio, 0.5), 8);
-    double const exact = css * r;
+    double const exact = css * bounded(ratio);
     if (exact >= 1 && exact < forms::web::largest_side - 2)
         check(std::fabs(side - exact) <= 1.5);
 }
@@ -44,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     box.device_width = take(data, size);
     box.device_height = take(data, size);
     double const x = take(data, size);
+    // The ratio's scale is one the program takes, as near as a denominator of 1000 gets.
+    forms::Scale const scale = forms::web::scale_of(box.ratio);
+    check(scale.valid() && scale.denominator <= 1000);
+    check(std::fabs(scale.value() - bounded(box.ratio)) <= 0.0005 + 1e-12);
     forms::Size const s = forms::web::device_size(box);
     check_side(s.width, box.css_width, box.ratio);
     check_side(s.height, box.css_height, box.ratio);

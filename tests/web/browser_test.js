@@ -342,13 +342,13 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
     if (face === undefined) face = await buttonFace(page);
     await click(page, css);
     assert.strictEqual(mismatch('emulated-2', await canvasPixels(page), predicted(face, ['862x720', 'click'])), '');
-    // Ratio 3 now: the canvas takes the new size (chromium's emulation says so to no event, so
-    // by the next press at the latest), the picture keeps its.
+    // Ratio 3 now: the canvas takes the new size and the picture is drawn anew at it
+    // (chromium's emulation says so to no event, so by the next press at the latest).
     await page.setViewport({...css, deviceScaleFactor: 3});
     const before = await frames(page);
     await clickOnly(page, css);
     await settled(page, css, before, 3);
-    const expected = predicted(face, ['862x720', 'click', '1293x1080', 'click']);
+    const expected = predicted(face, ['1293x1080', 'click', 'click']);
     assert.strictEqual(mismatch('emulated-3', await canvasPixels(page), expected), '');
     await page.close();
   });

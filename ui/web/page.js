@@ -39,7 +39,7 @@ mergeInto(LibraryManager.library, {
   // Each new size of the canvas goes to tplot_web_resized (its CSS size, devicePixelRatio and
   // the device pixels the browser counts it covers, 0 where it does not say), from the
   // ResizeObserver and from a change of devicePixelRatio (another screen, the browser's zoom,
-  // emulation), which it may not see. Enter and Space on the canvas go to tplot_web_key_click, as a button takes them: Enter
+  // emulation), which it may not see, and which the program takes as a new scale. Enter and Space on the canvas go to tplot_web_key_click, as a button takes them: Enter
   // as it is pressed, Space as it is released.
   tplot_page_observe_size__deps: ['$tplotCanvas'],
   tplot_page_observe_size: function() {

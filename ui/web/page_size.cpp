@@ -1,8 +1,10 @@
-// The canvas's device size and positions on it, bounded whatever the browser reports.
+// The canvas's device size, the ratio's scale and positions on the canvas, bounded whatever
+// the browser reports.
 #include "ui/web/page_size.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace forms::web {
 
@@ -15,10 +17,33 @@ int side(double v) {
     return static_cast<int>(std::min(std::floor(v + 0.5), static_cast<double>(largest_side)));
 }
 
+double bounded(double ratio) {
+    return std::isnan(ratio) || ratio <= 0 ? 1.0 : std::clamp(ratio, 0.5, 8.0);
+}
+
 }  // namespace
 
+Scale scale_of(double ratio) {
+    double const r = bounded(ratio);
+    // n / d is within [0.5, 8] for every d: r * d lies in [d / 2, 8 d], whose ends round to
+    // themselves or inwards.
+    Scale best;
+    double best_error = 1;
+    for (std::int64_t d = 1; d <= 1000; ++d) {
+        double const n = std::round(r * static_cast<double>(d));
+        double const error = std::abs(n / static_cast<double>(d) - r);
+        if (error < best_error) {
+            best = {static_cast<std::int64_t>(n), d};
+            best_error = error;
+        }
+        if (error <= 1e-6)
+            break;
+    }
+    return best;
+}
+
 Size device_size(const PageBox& box) {
-    double const ratio = std::isnan(box.ratio) || box.ratio <= 0 ? 1.0 : std::clamp(box.ratio, 0.5, 8.0);
+    double const ratio = bounded(box.ratio);
     int const width = side(box.css_width * ratio);
     int const height = side(box.css_height * ratio);
     int const device_width = side(box.device_width);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/forms/sizing.h"
 #include "ui/forms/words.h"
 #include "ui/web/page_size.h"
 
@@ -88,8 +89,8 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    // The page's device pixels are the window's: the scale in force stays 1, and a new ratio
-    // of the browser's is a new size of the canvas.
+    // The page's CSS pixels are the design's and its device pixels the window's: the scale is
+    // devicePixelRatio's. The page, not the design, decides the canvas's size.
     Opened open_window(const WindowDesign& window) override {
         std::array<double, 3> box{};
         if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
@@ -97,13 +98,15 @@ public:
         m_css_width = box[0];
         m_css_height = box[1];
         m_size = web::device_size({box[0], box[1], box[2]});
+        m_scaling.user_scale = window.user_scale;
+        m_scale = scale_in_force(m_scaling, web::scale_of(box[2]));
         if (window.icon.pixels != nullptr) {
             std::vector<std::uint32_t> icon(static_cast<std::size_t>(window.icon.width) *
                                             static_cast<std::size_t>(window.icon.height));
             to_rgba(window.icon, window.icon.bounds(), icon.data());
             tplot_page_icon(icon.data(), window.icon.width, window.icon.height);
         }
-        return {m_size.width, m_size.height, Scale{}};
+        return {m_size.width, m_size.height, m_scale};
     }
 
     // Registers the callbacks, asks for the first frame and unwinds the stack with the
@@ -152,13 +155,22 @@ public:
         self->m_css_width = box.css_width;
         self->m_css_height = box.css_height;
         Size const size = web::device_size(box);
-        if (size == self->m_size)
+        Scale const scale = scale_in_force(self->m_scaling, web::scale_of(box.ratio));
+        Size const before = std::exchange(self->m_size, size);
+        // A new ratio is a new scale, before the size it brings: the bitmap is made anew for
+        // it, at the canvas's new size already, so that a picture it allows can be shown.
+        bool const rescaled = scale != self->m_scale;
+        if (rescaled) {
+            self->m_scale = scale;
+            self->m_host->handle(Rescaled{scale});
+        }
+        if (size == before && !rescaled)
             return;
-        self->m_size = size;
         // The canvas takes the size when the frame paints it: resizing it now would clear it
         // until then.
         self->m_unshown = true;
-        self->m_host->handle(Resized{size.width, size.height});
+        if (size != before)
+            self->m_host->handle(Resized{size.width, size.height});
         self->end_event();
     }
 
@@ -301,12 +313,13 @@ private:
     Size m_size;             // the canvas's, in device pixels
     double m_css_width = 0;  // and in CSS pixels, which mouse events use
     double m_css_height = 0;
+    Scale m_scale;           // the scale last reported
+    WindowDesign m_scaling;  // of the design, only the user's scale, which holds over the ratio
     bool m_unshown = false;  // the canvas does not show the Host's latest scene
     bool m_frame_requested = false;
     bool m_message_open = false;
-    bool m_drawn = false;
-    bool m_prepared =
-        false;  // the heap prepared for the first click's bitmap                     // the canvas has shown a picture
+    bool m_drawn = false;                     // the canvas has shown a picture
+    bool m_prepared = false;                  // the heap prepared for the first click's bitmap
     const PixelsAndCopy* m_bitmap = nullptr;  // the bitmap made here, with room for its copy
     std::vector<std::uint32_t> m_rgba;        // any other picture as the canvas takes it
     // Each of css_colours as the page gave it (an empty value when it had none), once asked.

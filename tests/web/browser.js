@@ -57,15 +57,19 @@ function onPath(program) {
 }
 
 // Debian's chromium or firefox-esr (`engine`) at device pixel ratio `ratio`, with a profile of
-// its own that close() removes; resize(page, css) gives a page's viewport a CSS size at that
+// its own that close() removes; resize(page, css) gives a page's viewport a CSS size at its
 // ratio. Chromium has the ratio as a HiDPI screen has it (emulating it in the viewport would
 // leave devicePixelContentBoxSize in CSS pixels); Firefox through WebDriver BiDi, whose
-// viewport's ratio is its own.
-async function launch(engine, ratio) {
+// viewport's ratio is its own. toRatio(page, r, css) changes a page's ratio to one of `ratio`
+// and `others` while it shows, as the user who moves the window to another screen does:
+// chromium has a screen of each, side by side, and moves its window onto that one (its
+// emulation changes the ratio and tells the page nothing); Firefox's viewport takes it.
+async function launch(engine, ratio, others = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tplot-${engine}-`));
   const proxy = await closedPort();
   let browser;
   let resize;
+  let toRatio;
   if (engine === 'firefox') {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: onPath('firefox-esr'), headless: true, userDataDir: profile,
@@ -76,13 +80,24 @@ async function launch(engine, ratio) {
         'network.proxy.allow_hijacking_localhost': false, 'app.update.enabled': false,
       },
     });
-    resize = (page, css) => page.setViewport({width: css.width, height: css.height, deviceScaleFactor: ratio});
+    const ratios = new WeakMap();
+    resize = (page, css) =>
+      page.setViewport({width: css.width, height: css.height, deviceScaleFactor: ratios.get(page) ?? ratio});
+    toRatio = (page, r, css) => {
+      ratios.set(page, r);
+      return resize(page, css);
+    };
   } else {
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', `--proxy-server=http://127.0.0.1:${proxy}`,
-      `--force-device-scale-factor=${ratio}`,
     ];
+    // The launch's ratio first, where the window opens; each 2000 device pixels wide.
+    const screens = [ratio, ...others.filter(r => r !== ratio)];
+    if (screens.length === 1)
+      args.push(`--force-device-scale-factor=${ratio}`);
+    else
+      args.push('--screen-info=' + screens.map((r, i) => `{${2000 * i},0 2000x2000 devicePixelRatio=${r}}`).join(''));
     // Chromium's sandbox refuses to run as root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     browser = await puppeteer.launch(
@@ -95,10 +110,22 @@ async function launch(engine, ratio) {
       await sessions.get(page).send('Emulation.setDeviceMetricsOverride',
                                     {width: css.width, height: css.height, deviceScaleFactor: 0, mobile: false});
     };
+    toRatio = async (page, r) => {
+      const screen = screens.indexOf(r);
+      if (screen < 0) throw new Error(`no screen at ratio ${r}`);
+      // A window's place is in device pixels over the ratio of the screen it is on.
+      const now = await page.evaluate(() => devicePixelRatio);
+      const session = await page.createCDPSession();
+      const {windowId} = await session.send('Browser.getWindowForTarget');
+      const at = Math.round((2000 * screen + 100) / now);
+      await session.send('Browser.setWindowBounds', {windowId, bounds: {left: at, top: Math.round(100 / now)}});
+      await session.detach();
+    };
   }
   return {
     browser,
     resize,
+    toRatio,
     close: async () => {
       await browser.close();
       fs.rmSync(profile, {recursive: true, force: true});

@@ -3,7 +3,7 @@
 // prediction:
 //   node browser_test.js --browser chromium|firefox --ratio R --page DIR --predict WEB_PREDICT --output DIR
 // Starts its own server and browser, and ends both. What does not depend on the screen's ratio
-// (emulation, starting, accessibility) runs at ratio 1 only. TPLOT_WEB_SCREENSHOT=FILE.png
+// (emulation, a change of ratio, starting, accessibility) runs at ratio 1 only. TPLOT_WEB_SCREENSHOT=FILE.png
 // keeps the screenshot taken after a click (in chromium at ratio 1).
 'use strict';
 const {describe, it, before, after} = require('node:test');
@@ -121,7 +121,7 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
     fs.mkdirSync(options.output, {recursive: true});
     ({server, origin} = await serve(options.page, mount, url => served.push(url)));
     origins.push(origin);
-    chromium = await launch(engine, ratio);
+    chromium = await launch(engine, ratio, [1, 1.5, 2]);
     browser = chromium.browser;
   });
 
@@ -351,6 +351,63 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
     const expected = predicted(face, ['1293x1080', 'click', 'click']);
     assert.strictEqual(mismatch('emulated-3', await canvasPixels(page), expected), '');
     await page.close();
+  });
+
+  // A new ratio (the window moved to another screen) is no resize: at once, with no click, the
+  // canvas shows the picture that the same clicks and resizes give at that ratio, drawn anew in
+  // its device pixels, and a later click draws as there. Each case starts at `start` in the
+  // designed CSS size; a step is a click, a CSS size, or a new ratio, after which the canvas is
+  // checked. Sizes whole in device pixels at every ratio here, so that none is rounded.
+  const small = {width: 500, height: 400};
+  const large = {width: 900, height: 800};
+  const rescales = [
+    {name: 'a click at 1, then 2', start: 1, steps: ['click', 2]},
+    {name: 'a click at 2, then 1.5, then 1', start: 2, steps: ['click', 1.5, 1]},
+    {name: 'clicks before and after a resize, then 2, then 1.5', start: 1, steps: ['click', small, 'click', 2, 1.5]},
+    // The bitmap keeps the size of the first click, in CSS pixels, at the new ratio.
+    {name: 'a click, the page enlarged, then 2', start: 1.5, steps: [small, 'click', large, 2]},
+    {name: 'a new ratio before any click', start: 1, steps: [2]},
+  ];
+  rescales.forEach((c, i) => {
+    it(`redraws on a new ratio, with no click: ${c.name}`, ratioFree, async () => {
+      const page = await fresh();
+      let css = designed;
+      let r = c.start;
+      try {
+        await chromium.toRatio(page, r, css);
+        await resize(page, css);
+        await page.goto(origin + mount);
+        await settled(page, css, 0, r);
+        if (face === undefined) face = await buttonFace(page);
+        // The steps so far, as the program's prediction takes them at ratio `at`.
+        const done = [];
+        const steps = at => [step(device(designed, at)), ...done.map(s => (s === 'click' ? s : step(device(s, at))))];
+        for (const s of [...c.steps, 'click']) {
+          const before = await frames(page);
+          if (s === 'click') {
+            await click(page, css);
+            done.push(s);
+          } else if (typeof s === 'number') {
+            await chromium.toRatio(page, s, css);
+            await page.waitForFunction(x => devicePixelRatio === x, {polling: 50, timeout: patience}, s);
+            r = s;
+            await settled(page, css, before, r);
+          } else {
+            await resize(page, s);
+            css = s;
+            await settled(page, css, before, r);
+            done.push(s);
+          }
+          if (s !== 'click' && typeof s !== 'number') continue;
+          const shown = await canvasPixels(page);
+          assert.strictEqual(mismatch(`rescale${i}-${done.length}-${r}`, shown, predicted(face, steps(r))), '');
+        }
+      } finally {
+        // Chromium's pages share the one window: back to the screen the other tests expect.
+        await chromium.toRatio(page, ratio, css);
+        await page.close();
+      }
+    });
   });
 
   it('draws a tap on an emulated phone in its device pixels', both(chromiumOnly, ratioFree), async () => {

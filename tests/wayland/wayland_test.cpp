@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -25,6 +26,7 @@
 #include "tests/e2e/expect.h"
 #include "tests/e2e/shared.h"
 #include "tests/support/proc.h"
+#include "tests/support/xcursor_file.h"
 #include "tests/wayland/scale_proxy.h"
 #include "tests/wayland/weston.h"
 
@@ -339,6 +341,36 @@ TEST_P(Decorated, OverTheContentThePointerShowsTheArrowTplotSet) {
 }
 
 // A compositor that offers to draw title bars and then answers that the client draws them.
+// The arrow is the one image of the user's theme (here one it inherits) nearest the size at
+// the window's scale, in a buffer of tplot's own: libwayland-cursor's pool of every cursor of
+// the theme at that size is never made. Weston's scene graph gives the cursor's place, not its
+// size: the hotspot, each image's own, tells which was shown and at which buffer scale.
+TEST(Wayland, ThePointerShowsTheNearestArrowOfTheUsersThemeReadAloneIntoABufferOfItsOwn) {
+    PrivateDir icons("icons");
+    std::filesystem::create_directories(icons.path() + "/mine");
+    std::ofstream(icons.path() + "/mine/index.theme") << "[Icon Theme]\nInherits=parent\n";
+    std::filesystem::create_directories(icons.path() + "/parent/cursors");
+    // At scale 2, 20 asks for 40: the nearest, 36, shows at buffer scale 2, its hotspot (10, 14)
+    // at (5, 7) logical pixels; 20's would be at (1, 1), 64's at (15, 20).
+    auto const file = test_support::xcursor(
+        {{20, 20, 20, 1, 1, 0xff0000ff}, {36, 36, 36, 10, 14, 0xff00ff00}, {64, 64, 64, 30, 40, 0xffff0000}});
+    std::ofstream(icons.path() + "/parent/cursors/left_ptr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    XServer x;
+    Weston weston{x, true, 2};
+    WaylandTplot app{weston, {"XCURSOR_PATH=" + icons.path(), "XCURSOR_THEME=mine", "XCURSOR_SIZE=20"}};
+    // The pointer at (50, 50) of the content, in logical pixels.
+    ASSERT_EQ(app.click(100, 100).width, 862 * 2) << "no repaint after the click; " << app.output();
+    auto const cursor = weston.cursor();
+    ASSERT_TRUE(cursor.has_value()) << "no cursor shown";
+    EXPECT_EQ(cursor->pid, app.process().pid());
+    EXPECT_EQ(cursor->x, WaylandTplot::left + 50 - 5);
+    EXPECT_EQ(cursor->y, WaylandTplot::top + 50 - 7);
+    std::ifstream maps("/proc/" + std::to_string(app.process().pid()) + "/maps");
+    std::string const mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("memfd:wayland-cursor"), std::string::npos) << mapped;
+}
+
 TEST(Wayland, AnOfferedTitleBarAnsweredClientSideIsDrawnByLibdecor) {
     XServer x;
     Weston weston(x, true, 1, true);

@@ -41,19 +41,20 @@ focus-animation=none
 background-color=0xffff00ff
 )";
 
-// The scene graph's toplevels, from lines such as
+// The scene graph's views of one role ("xdg_toplevel", "wl_pointer-cursor"), from lines such as
 //   View 0 (role xdg_toplevel, PID 42, surface ID 3, top-level window 'T' of tplot, 0x...):
 //       position: (415, 166) -> (1277, 886)
-std::vector<Weston::View> parse_scene_graph(const std::string& text) {
+std::vector<Weston::View> parse_scene_graph(const std::string& text, const std::string& of = "xdg_toplevel") {
     std::vector<Weston::View> views;
     std::istringstream in(text);
     std::string line;
+    std::string const head = "(role " + of + ", PID ";
     while (std::getline(in, line)) {
-        auto const role = line.find("(role xdg_toplevel, PID ");
+        auto const role = line.find(head);
         if (role == std::string::npos)
             continue;
         Weston::View v;
-        v.pid = static_cast<pid_t>(std::atoi(line.c_str() + role + std::strlen("(role xdg_toplevel, PID ")));
+        v.pid = static_cast<pid_t>(std::atoi(line.c_str() + role + head.size()));
         auto const open = line.find("top-level window '");
         auto const close = line.rfind("' of ");
         if (open != std::string::npos && close != std::string::npos && close > open) {
@@ -159,12 +160,16 @@ std::vector<Weston::View> Weston::toplevels() {
     return parse_scene_graph(scene_graph());
 }
 
+std::optional<Weston::View> Weston::cursor() {
+    auto const views = parse_scene_graph(scene_graph(), "wl_pointer-cursor");
+    if (views.empty())
+        return std::nullopt;
+    return views.front();
+}
+
 pid_t Weston::cursor_owner() {
-    // "View 0 (role wl_pointer-cursor, PID 42, surface ID 30, cursor, 0x...):"
-    std::string const graph = scene_graph();
-    std::string const role = "(role wl_pointer-cursor, PID ";
-    auto const at = graph.find(role);
-    return at == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(graph.c_str() + at + role.size()));
+    auto const v = cursor();
+    return v ? v->pid : 0;
 }
 
 void Weston::command(const std::string& line) const {

@@ -49,6 +49,9 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
     [[nodiscard]] std::vector<View> toplevels();
+    // The surface the pointer shows as its cursor, where it shows one: its process, its
+    // place and its size on the output.
+    [[nodiscard]] std::optional<View> cursor();
     // The process whose surface the pointer shows as its cursor, or 0.
     [[nodiscard]] pid_t cursor_owner();
     // A line for the test's module: "close [APP_ID]", "close-dialog", "size W H", "move X Y".

@@ -105,14 +105,13 @@ void Buffers::attach(Buffer& b, wl_surface* surface) {
     b.held = true;
 }
 
-Outcome Buffers::make(Buffer& b, std::size_t bytes) {
-    destroy(b);
+Result<SharedMemory> share_memory(wl_shm* shm, std::size_t bytes, const char* name) {
     // The protocol counts bytes in 32-bit signed integers.
     if (bytes == 0 || bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         errno = EFBIG;
         return failure("the window is too large");
     }
-    int const fd = ::memfd_create("tplot-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    int const fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return failure("making shared memory");
     if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
@@ -130,9 +129,19 @@ Outcome Buffers::make(Buffer& b, std::size_t bytes) {
         errno = e;
         return failure("mapping shared memory");
     }
-    b.pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(bytes));
+    wl_shm_pool* const pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
     ::close(fd);
-    b.memory = memory;
+    return SharedMemory{pool, memory};
+}
+
+Outcome Buffers::make(Buffer& b, std::size_t bytes) {
+    destroy(b);
+    auto made = share_memory(m_shm, bytes, "tplot-window");
+    if (auto* f = std::get_if<Failure>(&made))
+        return std::move(*f);
+    auto const& shared = std::get<SharedMemory>(made);
+    b.pool = shared.pool;
+    b.memory = shared.memory;
     b.size = bytes;
     b.owner = this;
     return std::nullopt;

@@ -15,6 +15,14 @@
 
 namespace forms::wayland {
 
+// `bytes` of memory shared with the compositor (a memfd named `name`, sealed against
+// shrinking), mapped here: its pool and this program's mapping, or the failure.
+struct SharedMemory {
+    wl_shm_pool* pool = nullptr;
+    void* memory = nullptr;
+};
+Result<SharedMemory> share_memory(wl_shm* shm, std::size_t bytes, const char* name);
+
 class Buffers {
 public:
     explicit Buffers(wl_shm* shm) : m_shm(shm) {}

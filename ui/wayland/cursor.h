@@ -10,6 +10,8 @@ struct wl_cursor_theme;
 
 namespace forms::wayland {
 
+struct CursorImage;
+
 // The buffer scale at which an arrow image of width x height device pixels shows nearest the
 // theme's size of `pixels` on a surface of integer scale `scale`: a divisor of both sides
 // (the compositor refuses a buffer whose sides its scale does not divide), at most `scale`,
@@ -24,22 +26,29 @@ public:
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    // The plain arrow of the user's theme (XCURSOR_THEME, XCURSOR_SIZE; libwayland-cursor's
-    // own where there is none), set for the pointer's entry with this serial, drawn at the
-    // integer `scale` of the window's surface: the theme's size times it, shown at its size.
-    // The theme is loaded at the first entry, not at start-up, and again when the scale
-    // changed. Without any image nothing is set.
+    // The plain arrow of the user's theme (XCURSOR_THEME, XCURSOR_SIZE, XCURSOR_PATH), set
+    // for the pointer's entry with this serial, drawn at the integer `scale` of the window's
+    // surface: the theme's size times it, shown at its size. Only that one image is read, at
+    // the first entry and again when the scale changed, into a buffer of its own; where no
+    // theme has one, libwayland-cursor's own arrow. Without any image nothing is set.
     void show(wl_pointer* pointer, std::uint32_t serial, int scale);
 
 private:
-    // Lets go of the theme and the surface, if any.
+    // The arrow from the theme's files, in a buffer of ours; false where none could be had.
+    bool load_image(int pixels, int scale);
+    // The arrow libwayland-cursor finds, its built-in one where no theme has it.
+    void load_library_theme(int pixels, int scale);
+    // Shows `buffer` on a surface of its own, at the scale nearest the theme's size.
+    void put(wl_buffer* buffer, int width, int height, int hotspot_x, int hotspot_y, int pixels, int scale);
+    // Lets go of the surface, the buffer and the theme, if any.
     void unload();
 
     wl_compositor* m_compositor;
     wl_shm* m_shm;
+    wl_buffer* m_buffer = nullptr;  // of the image read, ours
     wl_cursor_theme* m_theme = nullptr;
     wl_surface* m_surface = nullptr;
-    int m_scale = 0;  // of the theme loaded; 0 before the first entry
+    int m_scale = 0;  // of the image loaded; 0 before the first entry
     std::int32_t m_hotspot_x = 0;
     std::int32_t m_hotspot_y = 0;
 };

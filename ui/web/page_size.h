@@ -33,9 +33,9 @@ inline constexpr int largest_side = 1 << 20;
 // The scale devicePixelRatio stands for, CSS pixels being the design's: the ratio taken within
 // the desktop's scales (0.5 to 8: a larger one would cost the renderer gigabytes; one that is
 // no number is 1), as the fraction of the smallest denominator within a millionth of it, since
-// the browsers' ratios are fractions held in floating point (Firefox's 60ths, Chromium's zoom
-// factors in single precision: 110 % is 1.100000023841858), else the nearest with a
-// denominator up to 1000. Always valid.
+// the browsers' ratios are fractions held in floating point (Firefox's 60 over a whole number,
+// Chromium's zoom factors in single precision: 110 % is 1.100000023841858), else the nearest
+// with a denominator up to 1000. Always valid.
 [[nodiscard]] Scale scale_of(double ratio);
 
 // A position `css` CSS pixels along an extent of `css_extent` CSS pixels, as the device pixel

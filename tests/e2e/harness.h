@@ -70,9 +70,9 @@ struct Image {
 using Step = std::pair<int, int>;
 inline constexpr Step click_step{0, 0};
 Image predicted(const std::vector<Step>& steps, Rgb face = btnface);
-// The message box of ours for `text` at `scale` (a TPLOT_SCALE value such as "1.5"), drawn
-// headless: what its window shows.
-Image predicted_box(const std::string& text, const std::string& scale);
+// The message box of ours for `text` at `scale` (a TPLOT_SCALE value such as "1.5"), laid
+// out within `room` device pixels where given, drawn headless: what its window shows.
+Image predicted_box(const std::string& text, const std::string& scale, std::optional<Step> room = std::nullopt);
 
 // Polls `condition` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = patience);

@@ -5,9 +5,11 @@
 
 namespace e2e {
 
-Image predicted_box(const std::string& text, const std::string& scale) {
+Image predicted_box(const std::string& text, const std::string& scale, std::optional<Step> room) {
     std::optional<forms::Scale> const s = forms::parse_decimal(scale);
-    TBitmap const bm = forms::render_message(text, s.value_or(forms::Scale{}));
+    std::optional<forms::Size> const r =
+        room ? std::optional<forms::Size>(forms::Size{room->first, room->second}) : std::nullopt;
+    TBitmap const bm = forms::render_message(text, s.value_or(forms::Scale{}), r);
     Image out{bm.Width(), bm.Height(), {}};
     for (int y = 0; y < bm.Height(); ++y)
         for (int x = 0; x < bm.Width(); ++x)

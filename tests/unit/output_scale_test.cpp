@@ -13,6 +13,9 @@ namespace forms {
 void PrintTo(Scale s, std::ostream* out) {
     *out << s.numerator << "/" << s.denominator;
 }
+void PrintTo(Size s, std::ostream* out) {
+    *out << s.width << " x " << s.height;
+}
 }  // namespace forms
 
 using forms::Scale;
@@ -50,6 +53,29 @@ TEST(OutputScale, TheLogicalSizeGivesTheFractionalScaleTheCompositorRoundedUpEls
     };
     for (Case const& c : cases)
         EXPECT_EQ(forms::wayland::output_scale(c.output, c.fractional), c.expected) << c.what;
+}
+
+// The room a window opens in where the compositor suggests none: the output's logical size,
+// from zxdg_output_v1 where it said one, else from its mode and integer scale.
+TEST(OutputLogicalSize, TheSaidSizeElseTheModeOverTheScaleRoundedDownAndTurnedElseNone) {
+    struct Case {
+        const char* what;
+        OutputState output;
+        forms::Size expected;
+    };
+    Case const cases[] = {
+        {"said", {2, 2400, 1800, false, 1600, 1200}, {1600, 1200}},
+        {"said, the output turned: the said size is turned already", {2, 2400, 1800, true, 900, 1200}, {900, 1200}},
+        {"not said: the mode over the scale", {2, 800, 600, false, 0, 0}, {400, 300}},
+        {"an odd mode rounded down, so the window fits", {3, 1001, 601, false, 0, 0}, {333, 200}},
+        {"turned a quarter: the mode's height is the width", {2, 800, 600, true, 0, 0}, {300, 400}},
+        {"one side said only: the mode's", {1, 1024, 768, false, 1024, 0}, {1024, 768}},
+        {"no mode, none said", {2, 0, 0, false, 0, 0}, {0, 0}},
+        {"smaller than its scale", {8, 7, 600, false, 0, 0}, {0, 0}},
+        {"a scale out of bounds counts as 8", {1000, 1600, 1600, false, 0, 0}, {200, 200}},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(forms::wayland::logical_size(c.output), c.expected) << c.what;
 }
 
 // The arrow's buffer scale: the compositor refuses a buffer whose sides the scale does not

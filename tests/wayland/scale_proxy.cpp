@@ -8,10 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace e2e {
 
@@ -100,8 +102,16 @@ bool write_all(ScaleProxy::Pipe& p, const std::string& bytes) {
 
 }  // namespace
 
-ScaleProxy::ScaleProxy(Weston& weston, std::int32_t scale)
-    : m_environment(weston.client_environment()), m_scale(scale) {
+ScaleProxy::ScaleProxy(Weston& weston, std::int32_t scale) : m_scale(scale) {
+    start(weston);
+}
+
+ScaleProxy::ScaleProxy(Weston& weston, Bounds bounds) : m_bounds(bounds) {
+    start(weston);
+}
+
+void ScaleProxy::start(Weston& weston) {
+    m_environment = weston.client_environment();
     std::string const dir = value_of(m_environment, "XDG_RUNTIME_DIR");
     m_upstream = dir + "/" + value_of(m_environment, "WAYLAND_DISPLAY");
     m_path = dir + "/scale-proxy";
@@ -148,9 +158,65 @@ void ScaleProxy::look_at(std::string& message, bool going_up) {
     } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
         m_outputs.erase(word(message, 8));  // wl_display.delete_id: the id may be reused
         m_registries.erase(word(message, 8));
-    } else if (!going_up && m_outputs.count(object) == 1 && opcode == 3 && size >= 12) {
+    } else if (!going_up && m_outputs.count(object) == 1 && opcode == 3 && size >= 12 && m_scale != 0) {
         std::memcpy(message.data() + 8, &m_scale, sizeof m_scale);  // wl_output.scale
         ++m_rewritten;
+    }
+    if (m_bounds)
+        bound(message, going_up);
+}
+
+namespace {
+void put(std::string& b, std::size_t at, std::uint32_t w) {
+    std::memcpy(b.data() + at, &w, sizeof w);
+}
+// The interface a wl_registry.global or .bind names, and where the word after it starts.
+std::pair<std::string_view, std::size_t> interface_of(const std::string& message) {
+    std::size_t const length = word(message, 12);
+    std::size_t const after = 16 + (length + 3) / 4 * 4;
+    if (length == 0 || after + 4 > message.size())
+        return {{}, 0};
+    return {std::string_view(message.data() + 16, length - 1), after};
+}
+}  // namespace
+
+void ScaleProxy::bound(std::string& message, bool going_up) {
+    std::uint32_t const object = word(message, 0);
+    std::uint32_t const opcode = word(message, 4) & 0xFFFF;
+    std::size_t const size = message.size();
+    bool const registry = m_registries.count(object) == 1 && size >= 16;
+    if (!going_up && registry && opcode == 0) {
+        // wl_registry.global(name, interface, version): offered at 4 at least.
+        auto const [interface, at] = interface_of(message);
+        if (interface == "xdg_wm_base") {
+            m_wm_base_versions[word(message, 8)] = word(message, at);
+            put(message, at, std::max<std::uint32_t>(word(message, at), 4));
+        }
+    } else if (going_up && registry && opcode == 0) {
+        // wl_registry.bind(name, interface, version, id): bound at weston's own version.
+        auto const [interface, at] = interface_of(message);
+        auto const real = m_wm_base_versions.find(word(message, 8));
+        if (interface == "xdg_wm_base" && real != m_wm_base_versions.end() && at + 8 <= size) {
+            if (word(message, at) >= 4)
+                m_wm_bases.insert(word(message, at + 4));
+            put(message, at, std::min(word(message, at), real->second));
+        }
+    } else if (going_up && m_wm_bases.count(object) == 1 && opcode == 2 && size >= 12) {
+        m_xdg_surfaces.insert(word(message, 8));  // xdg_wm_base.get_xdg_surface
+    } else if (going_up && m_xdg_surfaces.count(object) == 1 && opcode == 1 && size >= 12) {
+        m_toplevels.insert(word(message, 8));  // xdg_surface.get_toplevel
+    } else if (!going_up && m_toplevels.count(object) == 1 && opcode == 0) {
+        // xdg_toplevel.configure: the bounds first, as a compositor sends them.
+        std::string bounds(16, '\0');
+        put(bounds, 0, object);
+        put(bounds, 4, (16u << 16) | 2u);
+        put(bounds, 8, static_cast<std::uint32_t>(m_bounds->width));
+        put(bounds, 12, static_cast<std::uint32_t>(m_bounds->height));
+        message.insert(0, bounds);
+        ++m_rewritten;
+    } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
+        for (auto* ids : {&m_wm_bases, &m_xdg_surfaces, &m_toplevels})
+            ids->erase(word(message, 8));  // wl_display.delete_id
     }
 }
 

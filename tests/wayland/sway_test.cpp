@@ -269,3 +269,23 @@ TEST(Sway, AChangeOfItsOutputsScaleWhileTheWindowShowsRedrawsThePictureAtTheNewS
         EXPECT_EQ(app.output(), "");
     }
 }
+
+// An output narrower than the design at scale 2: 1600 device pixels are 800 logical ones, where
+// the design needs 862. Neither sway 1.7 nor 1.10 sends configure_bounds, and both size a
+// floating window to its output themselves, so this is sway's fitting as much as ours: the
+// window takes the output's logical width, lies whole on it, and its click is exact for the
+// size it got. (Not lower than the design too: sway draws the parked pointer on the output's
+// last pixel, which the window would then cover.)
+TEST(Sway, OnAnOutputNarrowerThanTheDesignTheWindowTakesTheOutputsWidthAndItsClickIsExact) {
+    Sway sway({"2"}, 1600, 2000);
+    SwayTplot app(sway);
+    auto const w = app.window();
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(w->width, 800);
+    EXPECT_EQ(w->height, 720);
+    EXPECT_TRUE(w->x >= 0 && w->y >= 0 && w->x + w->width <= 800 && w->y + w->height <= 1000);
+    app.click(1599, 1439);
+    Image const expected = predicted({{1600, 1440}, click_step});
+    EXPECT_EQ(mismatch(app.await_picture(expected), expected), "") << app.output();
+    EXPECT_EQ(app.output(), "");
+}

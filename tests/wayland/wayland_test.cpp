@@ -533,7 +533,7 @@ void fail_a_click(Weston& weston, WaylandTplot& app) {
     ::kill(app.process().pid(), SIGSTOP);
     weston.command("size " + std::to_string(side) + " " + std::to_string(side));
     std::this_thread::sleep_for(200ms);
-    weston.click((WaylandTplot::left + 5) * weston.scale(), (WaylandTplot::top + 5) * weston.scale());
+    weston.click((app.place().x + 5) * weston.scale(), (app.place().y + 5) * weston.scale());
     // Once the X server has handed weston the click and weston has answered a client that
     // connected after it, weston has sent the click on: its loop flushes every client's
     // events before it waits again.
@@ -947,4 +947,154 @@ TEST(Wayland, OnAnOutputOfScale1000ItDeclinesLibdecorAndShowsItsWindowPlain) {
     EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [](const std::string& o) {
         return o.find("libdecor") != std::string::npos;
     })) << "libdecor is loaded";
+}
+
+namespace {
+
+// The main window as weston lists it, told by its title (behind a proxy, weston sees the
+// test's process as the client); none until it shows.
+std::optional<Weston::View> main_view(Weston& weston) {
+    for (Weston::View const& v : weston.toplevels())
+        if (v.title == WaylandTplot::title)
+            return v;
+    return std::nullopt;
+}
+
+// The content of `v` on weston's output, in device pixels.
+Image content(Weston& weston, const Weston::View& v) {
+    int const s = weston.scale();
+    return weston.capture(v.x * s, v.y * s, v.width * s, v.height * s);
+}
+
+// libdecor's title bar above the content, in logical pixels, as the tests' plugin draws it.
+constexpr int libdecor_title = 24;
+
+// Whether `v`, with the title bar above it (none where the compositor draws its own, which
+// weston's test module does not), fits on weston's output. Where it lies there is weston's
+// choice: its shell places a new window at random, and a Wayland client cannot place its own.
+::testing::AssertionResult fits_the_output(Weston& weston, const Weston::View& v) {
+    int const above = weston.server_decorations() ? 0 : libdecor_title;
+    if (v.width <= weston.width() && v.height + above <= weston.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << v.width << " x " << v.height << " with " << above
+                                         << " above, on an output of " << weston.width() << " x " << weston.height();
+}
+
+// Once `v`'s content shows painted whole, a click on it: what it shows, once it is `expected`.
+Image clicked(Weston& weston, const Weston::View& v, const Image& expected) {
+    int const s = weston.scale();
+    EXPECT_TRUE(wait_until([&] { return colours(content(weston, v)) == std::set<Rgb>{btnface}; }));
+    weston.click(v.x * s + 10, v.y * s + 10);
+    Image shown;
+    wait_until([&] { return (shown = content(weston, v)) == expected; });
+    return shown;
+}
+
+}  // namespace
+
+// weston 10 offers xdg-shell 3, which has no configure_bounds, and libdecor passes none on:
+// the window opens at a size that fits the output it is on, less libdecor's title bar where
+// libdecor draws it, and its click is the one for the size it got.
+TEST(Wayland, OnAnOutputSmallerThanTheDesignWithoutBoundsTheWindowOpensAtASizeThatFitsAndClicksDrawForIt) {
+    struct Case {
+        const char* what;
+        bool server_decorations;
+        int scale;
+        int width, height;                  // the output, in device pixels
+        int content_width, content_height;  // what the window gets, in logical pixels
+    };
+    Case const cases[] = {
+        {"libdecor's title bar", false, 1, 700, 500, 700, 500 - libdecor_title},
+        {"libdecor's title bar at scale 2", false, 2, 1400, 1000, 700, 500 - libdecor_title},
+        {"the compositor's title bar", true, 1, 700, 500, 700, 500},
+        {"too low only: the width is the design's", false, 1, 1200, 600, 862, 600 - libdecor_title},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        XServer x;
+        Weston weston(x, c.server_decorations, c.scale, false, c.width, c.height);
+        Tplot app(weston.client_environment());
+        std::optional<Weston::View> v;
+        ASSERT_TRUE(wait_until([&] { return (v = main_view(weston)).has_value(); })) << app.output();
+        if (!c.server_decorations && c.scale != 1) {
+            EXPECT_TRUE(wait_until([&] { return weston.decoration_scale(app.process().pid()) == c.scale; }));
+        }
+        v = main_view(weston);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->width, c.content_width);
+        EXPECT_EQ(v->height, c.content_height);
+        EXPECT_TRUE(fits_the_output(weston, *v));
+        Image const expected = predicted({{v->width * c.scale, v->height * c.scale}, click_step});
+        EXPECT_EQ(mismatch(clicked(weston, *v, expected), expected), "") << app.output();
+        EXPECT_EQ(app.output(), "");
+    }
+}
+
+// A compositor of xdg-shell 4 (weston behind a proxy that sends configure_bounds): the
+// window opens within the bounds, not the output, and a design that fits them is kept.
+TEST(Wayland, WithConfigureBoundsTheWindowOpensWithinThemAndClicksDrawForItsSize) {
+    struct Case {
+        ScaleProxy::Bounds bounds;
+        int width, height;  // what the window gets, in logical pixels
+    };
+    for (Case const c : {Case{{600, 400}, 600, 400}, Case{{700, 2000}, 700, 720}, Case{{1000, 900}, 862, 720}}) {
+        SCOPED_TRACE(std::to_string(c.bounds.width) + " x " + std::to_string(c.bounds.height));
+        XServer x;
+        Weston weston(x, true);
+        ScaleProxy proxy(weston, c.bounds);
+        auto env = proxy.client_environment();
+        env.emplace_back("WAYLAND_DEBUG=1");
+        Tplot app(env);
+        std::optional<Weston::View> v;
+        ASSERT_TRUE(wait_until([&] { return (v = main_view(weston)).has_value(); })) << app.output();
+        EXPECT_GT(proxy.rewritten(), 0);
+        std::string const bounds_said = "configure_bounds(" + std::to_string(c.bounds.width) + ", " +
+                                        std::to_string(c.bounds.height) + ")";
+        EXPECT_NE(protocol_log(app.output()).find(bounds_said), std::string::npos) << "no " << bounds_said;
+        EXPECT_EQ(v->width, c.width);
+        EXPECT_EQ(v->height, c.height);
+        Image const expected = predicted({{c.width, c.height}, click_step});
+        EXPECT_EQ(mismatch(clicked(weston, *v, expected), expected), "");
+    }
+}
+
+// The box laid out within the main window's output where no bounds come, less libdecor's
+// title bar for it too: on an output narrower than the box's design (at scale 8 its 1920
+// device pixels are 240 logical ones), it is the box for that room, and it fits.
+TEST(Wayland, OnAnOutputNarrowerThanTheBoxTheBoxIsLaidOutForItAndFitsOnIt) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    struct Case {
+        const char* what;
+        bool server_decorations;
+        int scale;
+        int width, height;  // the output, in device pixels
+    };
+    Case const cases[] = {
+        {"libdecor's title bars at scale 8", false, 8, 1600, 1200},
+        {"the compositor's title bars at scale 1", true, 1, 200, 150},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        XServer x;
+        Weston weston(x, c.server_decorations, c.scale, false, c.width, c.height);
+        int const above = c.server_decorations ? 0 : libdecor_title;
+        WaylandTplot app(weston, {}, {0, above});
+        ASSERT_NO_FATAL_FAILURE(fail_a_click(weston, app));
+        std::optional<Weston::View> box;
+        ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+            << "no box; " << app.output();
+        Image const expected = predicted_box("Out of memory.", std::to_string(c.scale),
+                                             Step{weston.width() * c.scale, (weston.height() - above) * c.scale});
+        ASSERT_LE(expected.width, c.width);
+        ASSERT_LT(expected.width, predicted_box("Out of memory.", std::to_string(c.scale)).width);
+        EXPECT_EQ(box->width, expected.width / c.scale);
+        EXPECT_TRUE(fits_the_output(weston, *box));
+        Image shown;
+        wait_until([&] { return (shown = content(weston, *box)) == expected; });
+        EXPECT_EQ(mismatch(shown, expected), "");
+        weston.press_key("Return");
+        EXPECT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
+        EXPECT_TRUE(app.process().running());
+    }
 }

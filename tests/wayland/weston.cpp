@@ -80,8 +80,12 @@ std::vector<Weston::View> parse_scene_graph(const std::string& text, const std::
 
 }  // namespace
 
-Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_client_side)
-    : m_x(x), m_server_decorations(server_decorations && !answers_client_side), m_scale(scale) {
+Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_client_side, int width, int height)
+    : m_x(x),
+      m_server_decorations(server_decorations && !answers_client_side),
+      m_scale(scale),
+      m_width(width),
+      m_height(height) {
     static std::atomic<int> n{0};
     int const id = n++;
     m_dir = private_dir("weston");
@@ -109,7 +113,7 @@ Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_clie
         std::vector<std::string>{
             WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
             "--config=" + m_dir + "/weston.ini", "--debug", std::string("--modules=") + WESTON_CONTROL,
-            "--width=" + std::to_string(output_width / scale), "--height=" + std::to_string(output_height / scale)},
+            "--width=" + std::to_string(width / scale), "--height=" + std::to_string(height / scale)},
         env, m_dir + "/weston.log");
     bool const up = wait_until([&] {
         if (!m_process->running())
@@ -243,7 +247,8 @@ void Weston::press_key(const char* keysym_name) {
     m_x.press_key(m_window, keysym_name);
 }
 
-WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env) : m_weston(weston) {
+WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env, Place at)
+    : m_weston(weston), m_at(at) {
     m_output_path = unique_path("wayland.log");
     // Entries of `extra_env` replace those of the same name.
     std::vector<std::string> env;
@@ -264,11 +269,11 @@ WaylandTplot::WaylandTplot(Weston& weston, const std::vector<std::string>& extra
                !wait_until([&] { return m_weston.decoration_scale(m_process->pid()) == m_weston.scale(); })) {
         missed = "libdecor's title bar was not shown at the output's scale";
     } else {
-        m_weston.command("move " + std::to_string(left) + " " + std::to_string(top));
+        m_weston.command("move " + std::to_string(at.x) + " " + std::to_string(at.y));
         if (!wait_until([&] { return m_weston.moves_shown() > moves; }) || !wait_until([&] {
                 Weston::View const v = view();
                 Image const img = capture();
-                return v.x == left && v.y == top && img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
+                return v.x == at.x && v.y == at.y && img.width > 0 && img.at(0, 0) == btnface && !has_marker(img);
             }))
             missed = "tplot's window was not shown whole where it was moved";
     }
@@ -307,7 +312,7 @@ Image WaylandTplot::capture() {
 
 Image WaylandTplot::click(int x, int y) {
     Image const before = capture();
-    m_weston.click(left * m_weston.scale() + x, top * m_weston.scale() + y);
+    m_weston.click(m_at.x * m_weston.scale() + x, m_at.y * m_weston.scale() + y);
     Image shown;
     bool const painted = wait_until([&] {
         shown = capture();
@@ -318,7 +323,7 @@ Image WaylandTplot::click(int x, int y) {
 
 Image WaylandTplot::click_unchanged(int x, int y) {
     int const paints = m_weston.paints_shown();
-    m_weston.click(left * m_weston.scale() + x, top * m_weston.scale() + y);
+    m_weston.click(m_at.x * m_weston.scale() + x, m_at.y * m_weston.scale() + y);
     return wait_until([&] { return m_weston.paints_shown() > paints; }) ? capture() : Image{};
 }
 

@@ -24,11 +24,13 @@ public:
 
     // Starts weston in `x` and waits until it shows its background. With
     // `server_decorations` it offers the decoration protocol, so tplot needs no libdecor.
-    // `scale` goes into its [output] section: the output is as many device pixels, and
-    // output_width / scale x output_height / scale logical ones. With `answers_client_side`
-    // it offers the decoration protocol but answers each request with "the client draws
-    // them", as some compositors do: the title bar is libdecor's again.
-    explicit Weston(XServer& x, bool server_decorations = false, int scale = 1, bool answers_client_side = false);
+    // `scale` goes into its [output] section: the output is `width` x `height` device pixels
+    // (at most output_width x output_height), and width / scale x height / scale logical
+    // ones. With `answers_client_side` it offers the decoration protocol but answers each
+    // request with "the client draws them", as some compositors do: the title bar is
+    // libdecor's again.
+    explicit Weston(XServer& x, bool server_decorations = false, int scale = 1, bool answers_client_side = false,
+                    int width = output_width, int height = output_height);
     ~Weston();
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
@@ -38,6 +40,9 @@ public:
     // Whether the compositor draws the title bar.
     [[nodiscard]] bool server_decorations() const { return m_server_decorations; }
     [[nodiscard]] int scale() const { return m_scale; }
+    // The output's size in logical pixels.
+    [[nodiscard]] int width() const { return m_width / m_scale; }
+    [[nodiscard]] int height() const { return m_height / m_scale; }
     // The environment of a Wayland client of this weston: no DISPLAY.
     [[nodiscard]] std::vector<std::string> client_environment() const;
 
@@ -84,6 +89,8 @@ private:
     XServer& m_x;
     bool m_server_decorations;
     int m_scale;
+    int m_width;
+    int m_height;
     std::string m_dir;  // XDG_RUNTIME_DIR, mode 0700
     std::string m_socket;
     std::string m_control;  // the module's FIFO
@@ -101,12 +108,18 @@ public:
     static constexpr int left = 40;
     static constexpr int top = 60;
 
-    // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to (left, top) and
+    // Where its content is put, in logical pixels.
+    struct Place {
+        int x;
+        int y;
+    };
+
+    // Starts tplot (with `extra_env` over the client environment), waits for its toplevel, moves it to `at` and
     // waits until its content is painted whole and, on a scaled output where libdecor draws the title bar, until
     // libdecor shows it at the output's scale: libdecor learns the scale only once its surfaces are on the output,
     // so the first frames show its title bar and border at scale 1, magnified, the border's blur over the content's
     // edge. Throws if that does not happen.
-    explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {});
+    explicit WaylandTplot(Weston& weston, const std::vector<std::string>& extra_env = {}, Place at = {left, top});
     ~WaylandTplot();
     WaylandTplot(const WaylandTplot&) = delete;
     WaylandTplot& operator=(const WaylandTplot&) = delete;
@@ -115,6 +128,7 @@ public:
     [[nodiscard]] std::string output() const;
     // Its toplevel now; pid 0 when it is not shown.
     [[nodiscard]] Weston::View view();
+    [[nodiscard]] Place place() const { return m_at; }
 
     // The content at its current size, in device pixels: its logical size times the output's scale.
     [[nodiscard]] Image capture();
@@ -131,6 +145,7 @@ public:
 
 private:
     Weston& m_weston;
+    Place m_at;
     std::string m_output_path;
     std::unique_ptr<Process> m_process;
 };

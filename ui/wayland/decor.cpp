@@ -37,6 +37,7 @@ struct Decor::Library {
     decltype(&libdecor_state_new) state_new = nullptr;
     decltype(&libdecor_state_free) state_free = nullptr;
     decltype(&libdecor_configuration_get_content_size) content_size = nullptr;
+    decltype(&libdecor_frame_translate_coordinate) translate = nullptr;
     // The frames whose surfaces libdecor drew anew by itself since the last redraw_due.
     std::vector<Frame*> drawn;
 
@@ -159,7 +160,8 @@ Result<std::unique_ptr<Decor>> Decor::load(wl_display* display) {
           l.find(l.unset_capabilities, "libdecor_frame_unset_capabilities") &&
           l.find(l.has_capability, "libdecor_frame_has_capability") && l.find(l.state_new, "libdecor_state_new") &&
           l.find(l.state_free, "libdecor_state_free") &&
-          l.find(l.content_size, "libdecor_configuration_get_content_size"))) {
+          l.find(l.content_size, "libdecor_configuration_get_content_size") &&
+          l.find(l.translate, "libdecor_frame_translate_coordinate"))) {
         return failed("libdecor-0.so.0 lacks a function this program uses");
     }
     // Without a plugin libdecor draws nothing and says so on stderr itself: found missing
@@ -239,6 +241,19 @@ Decor::FramePtr Decor::decorate(wl_surface* surface, const std::string& title, c
     }
     l.map(f->m_frame);
     return f;
+}
+
+forms::Frame Decor::extents(const Frame& frame, int most) {
+    int x = 0;
+    int y = 0;
+    frame.m_lib.translate(frame.m_frame, 0, 0, &x, &y);
+    int const side = std::clamp(x, 0, std::max(most, 0));
+    int const top = std::clamp(y, 0, std::max(most, 0));
+    return {side, top, side, 0};
+}
+
+void Decor::resize(Frame& frame, int width, int height) {
+    frame.commit(width, height, nullptr);
 }
 
 void Decor::redraw_due() {

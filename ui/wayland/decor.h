@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/sizing.h"
 
 namespace forms::wayland {
 
@@ -43,6 +44,14 @@ public:
     // user cannot change, minimise or maximise. Null where libdecor cannot (take_error says why).
     FramePtr decorate(wl_surface* surface, const std::string& title, const char* app_id, Callbacks callbacks,
                       const Frame* parent = nullptr, std::optional<Size> fixed = std::nullopt);
+    // How far the frame's title bar and borders reach past the content on each side, in
+    // logical pixels, as the plugin says it now (libdecor_frame_translate_coordinate gives
+    // the content's offset in the frame; the frame is taken as wide on the right as on the
+    // left, and as having no border below); all 0 where it says none. Each side at most
+    // `most`, so a plugin's odd answer cannot take all the room.
+    static forms::Frame extents(const Frame& frame, int most);
+    // Commits the frame at another content size of the client's own choosing, outside a configure.
+    static void resize(Frame& frame, int width, int height);
     // Has libdecor draw anew, whole, each frame it drew by itself since the last call.
     // libdecor 0.1 damages each surface of a frame after committing its new buffer, so that
     // buffer comes with the damage of the one before: drawn at scale 2 once its surfaces are

@@ -114,6 +114,17 @@ Scale output_scale(const OutputState& output, bool fractional) {
     return s;
 }
 
+Size logical_size(const OutputState& output) {
+    if (output.logical_width > 0 && output.logical_height > 0)
+        return {output.logical_width, output.logical_height};
+    int const width = output.quarter_turn ? output.mode_height : output.mode_width;
+    int const height = output.quarter_turn ? output.mode_width : output.mode_height;
+    int const s = std::clamp(output.scale, 1, 8);
+    if (width / s == 0 || height / s == 0)
+        return {};
+    return {width / s, height / s};
+}
+
 SurfaceScale::SurfaceScale() = default;
 
 SurfaceScale::~SurfaceScale() {
@@ -254,6 +265,15 @@ void SurfaceScale::update() {
     m_scale = s;
     if (changed)
         changed();
+}
+
+std::optional<Size> SurfaceScale::screen() const {
+    bool const on_any =
+        std::any_of(m_outputs.begin(), m_outputs.end(), [](const std::unique_ptr<Output>& o) { return o->entered; });
+    for (auto const& o : m_outputs)
+        if (Size const s = logical_size(o->state); (o->entered || !on_any) && s.width > 0)
+            return s;
+    return std::nullopt;
 }
 
 Scale SurfaceScale::scale() const {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/forms/backend.h"
 #include "ui/forms/scale.h"
 
 struct wp_viewporter;
@@ -44,6 +45,11 @@ struct OutputState {
 // every size that disagrees or lies outside 0.5 to 8, the integer scale.
 [[nodiscard]] Scale output_scale(const OutputState& output, bool fractional);
 
+// The logical size `output` is laid out at: its zxdg_output_v1 size where it said both sides,
+// else its current mode over its wl_output.scale, rounded down (a window that fits the
+// rounded size fits the output) and turned as the output is; 0 x 0 where neither is known.
+[[nodiscard]] Size logical_size(const OutputState& output);
+
 class SurfaceScale {
 public:
     SurfaceScale();
@@ -69,6 +75,11 @@ public:
     // The scale buffers are drawn at now: device pixels per logical one. A fractional scale
     // is only taken where a viewport can show it; elsewhere its nearest integer, a half up.
     [[nodiscard]] Scale scale() const;
+
+    // The logical size of the output the surface is on (the first of ours it entered), or,
+    // while it is on none, of the first output that says its size: the room a window opens
+    // in where the compositor suggests none. None where no output says its size.
+    [[nodiscard]] std::optional<Size> screen() const;
 
     // The largest wl_output.scale any output has said, unbounded: the scale libdecor's plugin,
     // which reads the outputs itself, would draw a frame at.

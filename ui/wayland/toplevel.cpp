@@ -60,12 +60,21 @@ std::pair<int, int> Toplevel::configure(int width, int height) {
     int w = width > 0 ? width : m_width;
     int h = height > 0 ? height : m_height;
     // Our own size within the bounds, by the rule every window system's size is fitted by.
-    if (m_bounds && !m_fixed && (width <= 0 || height <= 0)) {
-        TRect const fitted = fit_window({0, 0, w, h}, {}, {0, 0, m_bounds->width, m_bounds->height});
+    // Without bounds, the screen's at open: "where the work area is not known, use the screen".
+    std::optional<Size> room = m_bounds;
+    Frame frame;
+    if (!room && !m_configured && m_callbacks.screen) {
+        room = m_callbacks.screen();
+        frame = decoration();
+        if (width <= 0 && height <= 0)
+            m_screen = room;
+    }
+    if (room && !m_fixed && (width <= 0 || height <= 0)) {
+        TRect const fitted = fit_window({0, 0, w, h}, frame, {0, 0, room->width, room->height});
         if (width <= 0)
-            w = fitted.Right;
+            w = fitted.Right - fitted.Left;
         if (height <= 0)
-            h = fitted.Bottom;
+            h = fitted.Bottom - fitted.Top;
     }
     if (m_callbacks.fits && !m_callbacks.fits(w, h)) {
         m_callbacks.refused(w, h);
@@ -83,6 +92,28 @@ std::pair<int, int> Toplevel::configure(int width, int height) {
     }
     m_configured = true;
     return {w, h};
+}
+
+Frame Toplevel::decoration() const {
+    // No side of a frame is taken to be larger than the largest screen's side.
+    constexpr int most = 1 << 16;
+    return m_frame != nullptr ? Decor::extents(*m_frame, most) : Frame{};
+}
+
+void Toplevel::fit_frame() {
+    if (m_frame == nullptr || !m_screen || m_fixed)
+        return;
+    TRect const fitted =
+        fit_window({0, 0, m_width, m_height}, decoration(), {0, 0, m_screen->width, m_screen->height});
+    int const w = fitted.Right - fitted.Left;
+    int const h = fitted.Bottom - fitted.Top;
+    if (w == m_width && h == m_height)
+        return;
+    m_width = w;
+    m_height = h;
+    m_stale = true;
+    Decor::resize(*m_frame, w, h);
+    m_callbacks.resized();
 }
 
 void Toplevel::commit() {

@@ -44,6 +44,10 @@ public:
         // and `refused` hears of the one asked for.
         std::function<bool(int width, int height)> fits;
         std::function<void(int width, int height)> refused;
+        // The room the window opens in where the compositor suggests none (no configure_bounds
+        // by the first configure, as with xdg-shell below 4 or libdecor, which passes none on):
+        // the output's logical size; none where it is not known.
+        std::function<std::optional<Size>()> screen;
     };
 
     // Frames `surface` with `title`, at `width` x `height` logical pixels until the compositor
@@ -67,6 +71,9 @@ public:
     // The most the compositor suggests the window take (xdg_toplevel.configure_bounds, the
     // output's work area), in logical pixels; none until it says, and never with libdecor.
     [[nodiscard]] std::optional<Size> bounds() const { return m_bounds; }
+    // How far libdecor's title bar and borders reach past the content, in logical pixels; all
+    // 0 for a plain toplevel, whose title bar (if any) is the compositor's, drawn where it chooses.
+    [[nodiscard]] Frame decoration() const;
     // Once configured, its content may be shown; until a buffer of the configured size is
     // shown, it is stale.
     [[nodiscard]] bool configured() const { return m_configured; }
@@ -77,6 +84,11 @@ public:
         m_width = width;
         m_height = height;
     }
+
+    // libdecor's frame says its size only once committed, after the first configure: where
+    // that configure fitted the window to the screen, it is fitted once more, frame and all,
+    // before anything shows. Nothing for a plain toplevel, or one of a fixed size.
+    void fit_frame();
 
     // A buffer of the configured size is attached: commits it, acknowledging the newest configure.
     void shown() {
@@ -92,7 +104,8 @@ public:
 
 private:
     // The logical size the window takes for a configure: the compositor's where it gives one,
-    // else its own, fitted to the bounds where the compositor sent some and the size is not fixed.
+    // else its own, fitted (unless the size is fixed) to the bounds where the compositor sent
+    // some, else at the first configure to the screen, less libdecor's frame.
     std::pair<int, int> configure(int width, int height);
 
     static const ::xdg_surface_listener s_xdg_surface;
@@ -110,6 +123,7 @@ private:
     int m_proposed_width = 0;
     int m_proposed_height = 0;
     std::optional<Size> m_bounds;
+    std::optional<Size> m_screen;  // what the first configure fitted the window to, without bounds
     bool m_fixed;
     bool m_configured = false;
     bool m_stale = true;  // no buffer of the configured size shown yet

@@ -88,6 +88,7 @@ public:
             make_toplevel(window, true, {m_main->top().width(), m_main->top().height()});
             await_configure();
         }
+        m_main->top().fit_frame();
         m_events.clear();  // the size and scale are returned; no Resized or Rescaled for them
         m_main->set_told(m_main->device_size());
         return {m_main->told().width, m_main->told().height, m_main->scale()};
@@ -163,7 +164,8 @@ public:
                       {[this] { m_refused = {}; },
                        {},
                        [this](int w, int h) { return fits(w, h); },
-                       [this](int w, int h) { refused(w, h); }});
+                       [this](int w, int h) { refused(w, h); },
+                       [this] { return m_scale->screen(); }});
     }
 
     // What a window of ours is made with. The desktop entry's name as its app id, so the
@@ -193,12 +195,22 @@ public:
     gfx::PixelAllocator& pixel_allocator() override { return m_main ? m_main->allocator() : gfx::heap_allocator(); }
 
     // The box is ours, at the scale of the main window's buffers, and within the bounds the
-    // compositor suggested for the main window, where it did.
+    // compositor suggested for the main window where it did, else within the main window's
+    // screen less the title bar libdecor gives the box as it gave the main window.
     bool show_message(std::string_view title, std::string_view text) override {
         Scale const scale = m_main ? m_main->scale() : m_scale->scale();
         std::optional<Size> room;
-        if (m_main && m_main->framed() && m_main->top().bounds())
-            room = Size{scaled(m_main->top().bounds()->width, scale), scaled(m_main->top().bounds()->height, scale)};
+        if (m_main && m_main->framed()) {
+            wayland::Toplevel const& top = m_main->top();
+            if (top.bounds()) {
+                room = top.bounds();
+            } else if (auto const screen = m_scale->screen()) {
+                Frame const f = top.decoration();
+                room = Size{std::max(screen->width - f.left - f.right, 1), std::max(screen->height - f.top - f.bottom, 1)};
+            }
+        }
+        if (room)
+            room = Size{scaled(room->width, scale), scaled(room->height, scale)};
         return show_message_box(*this, title, text, scale, room);
     }
 

@@ -323,9 +323,12 @@ public:
         m_scale->follow(m_window->surface());
         m_window->rescale(m_scale->scale());
         m_scale->changed = [this] { m_window->rescale(m_scale->scale()); };
-        m_window->frame(
-            forms::wayland::Shell{m_wm_base, nullptr, nullptr, "tplot"}, "tplot", designed,
-            forms::wayland::Toplevel::Callbacks{{}, {}, [this](int w, int h) { return fits(w, h); }, [](int, int) {}});
+        m_window->frame(forms::wayland::Shell{m_wm_base, nullptr, nullptr, "tplot"}, "tplot", designed,
+                        forms::wayland::Toplevel::Callbacks{{},
+                                                            {},
+                                                            [this](int w, int h) { return fits(w, h); },
+                                                            [](int, int) {},
+                                                            [this] { return m_scale->screen(); }});
     }
 
     // The window's size before a message.
@@ -369,6 +372,16 @@ public:
             int const ch = ph > 0 ? ph : std::min(old.height, server->bounds->height);
             if (fits(cw, ch))
                 check((pw > 0 || w <= server->bounds->width) && (ph > 0 || h <= server->bounds->height));
+        }
+        // Without bounds, the first configure's sides left to the window are within the
+        // screen, wherever the size within it can be had.
+        if (auto const screen = m_scale->screen(); configure && !b.configured && !server->bounds && screen) {
+            check(screen->width >= 1 && screen->height >= 1);
+            auto const [pw, ph] = server->proposed;
+            int const cw = pw > 0 ? pw : std::min(designed.width, screen->width);
+            int const ch = ph > 0 ? ph : std::min(designed.height, screen->height);
+            if (fits(cw, ch))
+                check((pw > 0 || w <= screen->width) && (ph > 0 || h <= screen->height));
         }
         if (!paint)
             return;

@@ -61,8 +61,8 @@ private:
     void start(Weston& weston);
 
     std::vector<std::string> m_environment;
-    std::string m_upstream;  // weston's socket path
-    std::string m_path;      // ours
+    std::string m_upstream;    // weston's socket path
+    std::string m_path;        // ours
     std::int32_t m_scale = 0;  // 0: as weston says it
     std::optional<Bounds> m_bounds;
     int m_listener = -1;

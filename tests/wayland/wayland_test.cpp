@@ -1048,8 +1048,8 @@ TEST(Wayland, WithConfigureBoundsTheWindowOpensWithinThemAndClicksDrawForItsSize
         std::optional<Weston::View> v;
         ASSERT_TRUE(wait_until([&] { return (v = main_view(weston)).has_value(); })) << app.output();
         EXPECT_GT(proxy.rewritten(), 0);
-        std::string const bounds_said = "configure_bounds(" + std::to_string(c.bounds.width) + ", " +
-                                        std::to_string(c.bounds.height) + ")";
+        std::string const bounds_said =
+            "configure_bounds(" + std::to_string(c.bounds.width) + ", " + std::to_string(c.bounds.height) + ")";
         EXPECT_NE(protocol_log(app.output()).find(bounds_said), std::string::npos) << "no " << bounds_said;
         EXPECT_EQ(v->width, c.width);
         EXPECT_EQ(v->height, c.height);

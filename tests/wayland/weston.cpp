@@ -110,10 +110,10 @@ Weston::Weston(XServer& x, bool server_decorations, int scale, bool answers_clie
     else if (server_decorations)
         env.emplace_back("TPLOT_WESTON_SERVER_DECORATIONS=1");
     m_process = std::make_unique<Process>(
-        std::vector<std::string>{
-            WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
-            "--config=" + m_dir + "/weston.ini", "--debug", std::string("--modules=") + WESTON_CONTROL,
-            "--width=" + std::to_string(width / scale), "--height=" + std::to_string(height / scale)},
+        std::vector<std::string>{WESTON, "--backend=x11-backend.so", "--use-pixman", "--socket=" + m_socket,
+                                 "--config=" + m_dir + "/weston.ini", "--debug",
+                                 std::string("--modules=") + WESTON_CONTROL, "--width=" + std::to_string(width / scale),
+                                 "--height=" + std::to_string(height / scale)},
         env, m_dir + "/weston.log");
     bool const up = wait_until([&] {
         if (!m_process->running())

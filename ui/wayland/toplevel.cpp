@@ -103,8 +103,7 @@ Frame Toplevel::decoration() const {
 void Toplevel::fit_frame() {
     if (m_frame == nullptr || !m_screen || m_fixed)
         return;
-    TRect const fitted =
-        fit_window({0, 0, m_width, m_height}, decoration(), {0, 0, m_screen->width, m_screen->height});
+    TRect const fitted = fit_window({0, 0, m_width, m_height}, decoration(), {0, 0, m_screen->width, m_screen->height});
     int const w = fitted.Right - fitted.Left;
     int const h = fitted.Bottom - fitted.Top;
     if (w == m_width && h == m_height)

@@ -206,7 +206,8 @@ public:
                 room = top.bounds();
             } else if (auto const screen = m_scale->screen()) {
                 Frame const f = top.decoration();
-                room = Size{std::max(screen->width - f.left - f.right, 1), std::max(screen->height - f.top - f.bottom, 1)};
+                room =
+                    Size{std::max(screen->width - f.left - f.right, 1), std::max(screen->height - f.top - f.bottom, 1)};
             }
         }
         if (room)

@@ -360,28 +360,10 @@ public:
         check(w >= 1 && h >= 1);
         // A configure gives a size whose picture can be had at the scale now, or leaves the
         // one the window had (the designed one before the first).
-        if (configure)
+        if (configure) {
             check(fits(w, h) || (b.configured && w == b.width && h == b.height) ||
                   (!b.configured && forms::Size{w, h} == designed));
-        // A side the compositor left to the window (0) is within the bounds it suggested,
-        // wherever the size within them can be had.
-        if (configure && server->bounds) {
-            auto const [pw, ph] = server->proposed;
-            forms::Size const old = b.configured ? forms::Size{b.width, b.height} : designed;
-            int const cw = pw > 0 ? pw : std::min(old.width, server->bounds->width);
-            int const ch = ph > 0 ? ph : std::min(old.height, server->bounds->height);
-            if (fits(cw, ch))
-                check((pw > 0 || w <= server->bounds->width) && (ph > 0 || h <= server->bounds->height));
-        }
-        // Without bounds, the first configure's sides left to the window are within the
-        // screen, wherever the size within it can be had.
-        if (auto const screen = m_scale->screen(); configure && !b.configured && !server->bounds && screen) {
-            check(screen->width >= 1 && screen->height >= 1);
-            auto const [pw, ph] = server->proposed;
-            int const cw = pw > 0 ? pw : std::min(designed.width, screen->width);
-            int const ch = ph > 0 ? ph : std::min(designed.height, screen->height);
-            if (fits(cw, ch))
-                check((pw > 0 || w <= screen->width) && (ph > 0 || h <= screen->height));
+            check_room(b, w, h);
         }
         if (!paint)
             return;
@@ -398,6 +380,24 @@ public:
             m_ended = true;
         }
     }
+    // After a configure that gave the window `w` x `h`: a side the compositor left to it (0)
+    // is within the room it had, wherever the size within that room can be had. The room is
+    // the bounds the compositor suggested, else at the first configure the screen.
+    void check_room(const Before& b, int w, int h) const {
+        std::optional<forms::Size> room = server->bounds;
+        if (!room && !b.configured)
+            room = m_scale->screen();
+        if (!room)
+            return;
+        check(room->width >= 1 && room->height >= 1);
+        auto const [pw, ph] = server->proposed;
+        forms::Size const old = b.configured ? forms::Size{b.width, b.height} : designed;
+        int const cw = pw > 0 ? pw : std::min(old.width, room->width);
+        int const ch = ph > 0 ? ph : std::min(old.height, room->height);
+        if (fits(cw, ch))
+            check((pw > 0 || w <= room->width) && (ph > 0 || h <= room->height));
+    }
+
     [[nodiscard]] bool ended() const { return m_ended; }
 
 private:

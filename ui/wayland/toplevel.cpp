@@ -60,7 +60,7 @@ std::pair<int, int> Toplevel::configure(int width, int height) {
     int w = width > 0 ? width : m_width;
     int h = height > 0 ? height : m_height;
     // Our own size within the bounds, by the rule every window system's size is fitted by.
-    // Without bounds, the screen's at open: "where the work area is not known, use the screen".
+    // Without bounds the work area is not known: at open, the screen's size stands for it.
     std::optional<Size> room = m_bounds;
     Frame frame;
     if (!room && !m_configured && m_callbacks.screen) {

@@ -22,11 +22,12 @@ libraries+=(libstb-dev xfonts-base)
 # libxres-dev: the X11 tests ask the server which fonts a client holds (none: the box is ours).
 # weston, its module headers and libdecor's title bar: the Wayland end-to-end tests.
 # x11-xserver-utils for xrdb, which gives the X11 tests a screen's Xft.dpi; sway, grim (its
-# pixels) and jq (its tree) for the Wayland tests on sway headless. MPFR (with GMP under it):
-# what the exact arithmetic's tests check it against.
+# pixels) and jq (its tree) for the Wayland tests on sway headless; openbox, the window manager
+# that frames the X11 fitting tests' windows. MPFR (with GMP under it): what the exact
+# arithmetic's tests check it against.
 test_tools=(libgtest-dev xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick libx11-dev
             libxtst-dev libxres-dev weston @libweston-dev libdecor-0-plugin-1-cairo sway grim jq desktop-file-utils
-            appstream libmpfr-dev libgmp-dev)
+            appstream libmpfr-dev libgmp-dev openbox)
 # The benchmarks' libraries, and the servers they measure on.
 bench_tools=(libbenchmark-dev libxdamage-dev libxext-dev libx11-dev libxtst-dev libxres-dev xvfb weston @libweston-dev)
 # Debian's Emscripten brings its own clang, binaryen and node.

@@ -42,7 +42,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
 # Both window systems' client libraries and the C++ runtime, shared: the package links no copy
 # of its own.
-for lib in libxcb1 libxcb-shm0 libwayland-client0 libstdc++6; do
+for lib in libxcb1 libxcb-shm0 libxcb-randr0 libwayland-client0 libstdc++6; do
     grep -qx "$lib" <<<"$names" || { echo "Depends does not name $lib: $depends"; fail=1; }
 done
 if grep -qE -- '-dev$|\$\{' <<<"$names"; then
@@ -53,7 +53,7 @@ fi
 # The unpacked program. Built without a checkout, it names no commit.
 tplot=$tmp/root/usr/bin/tplot
 needed=$(readelf -d "$tplot" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for lib in libstdc++.so.6 libxcb.so.1 libxcb-shm.so.0; do
+for lib in libstdc++.so.6 libxcb.so.1 libxcb-shm.so.0 libxcb-randr.so.0; do
     grep -qxF "$lib" <<<"$needed" || { echo "usr/bin/tplot does not link $lib: NEEDED" $needed; fail=1; }
 done
 out=$("$tplot" --version) || { echo "tplot --version failed"; fail=1; }

@@ -174,18 +174,40 @@ std::vector<std::pair<WindowId, std::string>> XServer::windows() {
     for (int screen = 0; screen < ScreenCount(d); ++screen) {
         if (XQueryTree(d, RootWindow(d, screen), &root, &parent, &children, &n) == 0)
             continue;
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
-                continue;
-            auto const [wm_name, net_wm_name] = titles(children[i]);
-            out.emplace_back(children[i], net_wm_name.empty() ? wm_name : net_wm_name);
-        }
+        for (unsigned i = 0; i < n; ++i)
+            add_titled(children[i], 0, out);
         if (children != nullptr)
             XFree(children);
         children = nullptr;
     }
     return out;
+}
+
+void XServer::add_titled(WindowId w, int depth, std::vector<std::pair<WindowId, std::string>>& out) {
+    Display* d = display_of(m_dpy);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable)
+        return;
+    auto const [wm_name, net_wm_name] = titles(w);
+    if (!wm_name.empty() || !net_wm_name.empty()) {
+        out.emplace_back(w, net_wm_name.empty() ? wm_name : net_wm_name);
+        return;
+    }
+    if (depth == 3)
+        return;
+    // A window manager's frame, untitled: the window it holds a level or two below.
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    std::size_t const before = out.size();
+    if (XQueryTree(d, w, &root, &parent, &children, &n) != 0)
+        for (unsigned i = 0; i < n; ++i)
+            add_titled(children[i], depth + 1, out);
+    if (children != nullptr)
+        XFree(children);
+    if (depth == 0 && out.size() == before)
+        out.emplace_back(w, "");
 }
 
 WindowId XServer::find_window(const std::string& title, pid_t pid) {
@@ -455,15 +477,109 @@ void XServer::resize(WindowId w, int width, int height) {
 void XServer::merge_resources(const std::string& lines) {
     std::string const path = unique_path("resources");
     std::ofstream(path) << lines << "\n";
+    // -nocpp: the lines are plain resources, and no C preprocessor need be installed.
+    try {
+        run_tool({"xrdb", "-nocpp", "-merge", path});
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    ::unlink(path.c_str());
+}
+
+void XServer::run_tool(const std::vector<std::string>& argv) {
     auto env = inherited_environment({"DISPLAY"});
     env.push_back("DISPLAY=" + m_display);
-    // -nocpp: the lines are plain resources, and no C preprocessor need be installed.
-    // env finds xrdb on the PATH, as a shell would.
-    Process xrdb({"/usr/bin/env", "xrdb", "-nocpp", "-merge", path}, env, "/dev/null");
-    auto const status = xrdb.wait_exit(patience);
-    ::unlink(path.c_str());
+    // env finds the tool on the PATH, as a shell would.
+    std::vector<std::string> command{"/usr/bin/env"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    Process tool(command, env, "/dev/null");
+    auto const status = tool.wait_exit(patience);
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-        fail("xrdb -merge failed");
+        fail(argv.front() + " failed");
+}
+
+void XServer::xrandr(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xrandr"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run_tool(argv);
+}
+
+std::vector<std::uint32_t> XServer::work_area() {
+    Display* const d = display_of(m_dpy);
+    return cardinals(d, DefaultRootWindow(d), "_NET_WORKAREA", 4);
+}
+
+XServer::Geometry XServer::framed(WindowId w) {
+    Display* const d = display_of(m_dpy);
+    Window top = w;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(d, top, &root, &parent, &children, &n) == 0)
+            return {};
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, top, &a) == 0)
+        return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width, a.map_state == IsViewable};
+}
+
+WindowId XServer::dock(int x, int y, int width, int height, std::array<long, 4> strut) {
+    Display* const d = display_of(m_dpy);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = pixel_of(marker);
+    Window const w =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    Atom const dock_type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock_type), 1);
+    // The strut's sides, each along the whole screen edge it lies on.
+    long partial[12] = {strut[0], strut[1], strut[2], strut[3]};
+    partial[5] = partial[7] = DisplayHeight(d, DefaultScreen(d)) - 1;
+    partial[9] = partial[11] = DisplayWidth(d, DefaultScreen(d)) - 1;
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(partial), 12);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(partial), 4);
+    // Where it was put, not where a window manager would place it.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(d, w, &hints);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+std::vector<WindowId> XServer::managed() {
+    Display* const d = display_of(m_dpy);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<WindowId> out;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        auto const* v = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32)
+            out.assign(v, v + count);
+        XFree(data);
+    }
+    return out;
 }
 
 void XServer::set_work_area(int x, int y, int width, int height) {
@@ -577,6 +693,33 @@ std::vector<std::string> tplot_environment(const std::string& display, const std
     return env;
 }
 }  // namespace
+
+WindowManager::WindowManager(XServer& server) {
+    auto env = inherited_environment({"DISPLAY", "XDG_CONFIG_HOME", "HOME"});
+    env.push_back("DISPLAY=" + server.display());
+    // No configuration of the user's: openbox's own defaults, wherever the test runs.
+    std::string const home = unique_path("openbox-home");
+    env.push_back("HOME=" + home);
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    m_process = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/env", "openbox", "--sm-disable"}, env,
+                                          "/dev/null");
+    // It sets the work area before it manages windows, and a window mapped in between is left
+    // alone: a window of ours is mapped until openbox takes it.
+    if (!wait_until([&] { return server.work_area().size() == 4; }))
+        fail("openbox did not start");
+    WindowId const probe = server.dock(0, 0, 1, 1, {0, 0, 0, 0});
+    bool const managing = wait_until([&] {
+        std::vector<WindowId> const list = server.managed();
+        if (std::find(list.begin(), list.end(), probe) != list.end())
+            return true;
+        server.unmap(probe);
+        server.map(probe);
+        return false;
+    });
+    server.uncover(probe);
+    if (!managing)
+        fail("openbox does not manage windows");
+}
 
 std::vector<std::string> Tplot::command(const std::string& limits) {
     // exec keeps the PID, so the process stopped and measured is tplot itself.

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -208,6 +209,20 @@ public:
     // `xrdb -merge` of these resource lines ("Xft.dpi: 144"), which land in the root
     // window's RESOURCE_MANAGER as a desktop's settings do. Throws if xrdb fails.
     void merge_resources(const std::string& lines);
+    // `xrandr` with these arguments on this server ("--setmonitor", "A", "800/200x600/150+0+0",
+    // "screen"), as a user sets its monitors. Throws if it fails.
+    void xrandr(const std::vector<std::string>& args);
+    // The window manager's work area as the root's _NET_WORKAREA says, the first desktop's
+    // (x, y, width, height); empty where it is not set.
+    [[nodiscard]] std::vector<std::uint32_t> work_area();
+    // The window together with what frames it: the root's child that holds it (a window
+    // manager's frame, or the window itself), with its border.
+    [[nodiscard]] Geometry framed(WindowId w);
+    // The windows a window manager manages, as the root's _NET_CLIENT_LIST names them.
+    [[nodiscard]] std::vector<WindowId> managed();
+    // A panel of the test's own: a dock window over the given screen area that reserves its
+    // `strut` (left, right, top, bottom, as _NET_WM_STRUT_PARTIAL starts) from other windows.
+    WindowId dock(int x, int y, int width, int height, std::array<long, 4> strut);
     // What a window manager with a panel does: _NET_WORKAREA on the root window, the one
     // desktop's area (x, y, width, height) that windows are given, and _NET_CURRENT_DESKTOP 0.
     void set_work_area(int x, int y, int width, int height);
@@ -221,10 +236,26 @@ public:
 private:
     // The pixel value that shows `colour` on the default visual.
     unsigned long pixel_of(Rgb colour);
+    // Window `w` where it has a title, else the titled windows a window manager's frame holds
+    // (`depth` levels down so far); an untitled top-level window that holds none, as it is.
+    void add_titled(WindowId w, int depth, std::vector<std::pair<WindowId, std::string>>& out);
+    // Runs a tool of the X distribution (xrdb, xrandr) on this server; throws if it fails.
+    void run_tool(const std::vector<std::string>& argv);
 
     std::unique_ptr<Process> m_process;
     std::string m_display;
     void* m_dpy = nullptr;  // Display*
+};
+
+// openbox, a framing window manager, on `server`, with its default configuration: it frames
+// windows, answers _NET_REQUEST_FRAME_EXTENTS and sets _NET_WORKAREA from the panels' struts.
+// Waits until it manages the screen; throws if it does not.
+class WindowManager {
+public:
+    explicit WindowManager(XServer& server);
+
+private:
+    std::unique_ptr<Process> m_process;
 };
 
 // build/tplot started in a server, its stdout and stderr captured, its window found.

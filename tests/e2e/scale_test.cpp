@@ -3,11 +3,15 @@
 // times the scale, and the plot is drawn in device pixels for the size it got.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -249,6 +253,210 @@ TEST(ScaledX11, ANewXftDpiWhileTheWindowShowsRedrawsItsPictureAtTheNewScale) {
             EXPECT_EQ(x.geometry(app.window()).width, change.width) << c.what;
             EXPECT_EQ(x.geometry(app.window()).height, change.height) << c.what;
         }
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
+}
+
+namespace {
+
+struct Rect {
+    int x, y, width, height;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Rect& r) {
+        return out << r.width << " x " << r.height << " at (" << r.x << ", " << r.y << ")";
+    }
+};
+
+Rect work_area_of(XServer& x) {
+    std::vector<std::uint32_t> const a = x.work_area();
+    if (a.size() != 4)
+        return {};
+    return {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
+}
+
+// Whether `outer` lies wholly inside `area`.
+bool inside(const XServer::Geometry& outer, const Rect& area) {
+    return outer.x >= area.x && outer.y >= area.y && outer.x + outer.width <= area.x + area.width &&
+           outer.y + outer.height <= area.y + area.height;
+}
+
+// The client area a window of `wanted` pixels along one axis gets beside a frame of `frame`
+// pixels in an area of `room`: all of it where it fits, else the most that fits.
+int fitted_length(int wanted, int frame, int room) {
+    return std::min(wanted, room - frame);
+}
+
+}  // namespace
+
+// Under a window manager that frames windows and keeps a panel's strut from them (openbox, with
+// a dock of the test's own): the window opens with its frame wholly inside the work area openbox
+// sets, as large as fits there, and its click is drawn for the size it got.
+TEST(ScaledX11, UnderAFramingWindowManagerTheWindowWithItsFrameFitsTheWorkArea) {
+    struct Dock {
+        Rect at;
+        std::array<long, 4> strut;  // left, right, top, bottom
+    };
+    struct Case {
+        const char* what;
+        const char* screen;
+        const char* resources;
+        std::optional<Dock> dock;
+        Rect area;  // what openbox leaves windows
+        int width;  // the designed client area at the scale
+        int height;
+        int left;  // ...and where it is placed
+        int top;
+    };
+    Case const cases[] = {
+        {"150 % on 1920 x 1080",
+         "1920x1080x24",
+         "Xft.dpi: 144",
+         std::nullopt,
+         {0, 0, 1920, 1080},
+         1293,
+         1080,
+         288,
+         161},
+        {"150 % on 1920 x 1080 above a panel of 40",
+         "1920x1080x24",
+         "Xft.dpi: 144",
+         Dock{{0, 1040, 1920, 40}, {0, 0, 0, 40}},
+         {0, 0, 1920, 1040},
+         1293,
+         1080,
+         288,
+         161},
+        {"300 % on 800 x 600", "800x600x24", "Xft.dpi: 288", std::nullopt, {0, 0, 800, 600}, 2586, 2160, 576, 321},
+        {"300 % on 800 x 600 below a panel of 30",
+         "800x600x24",
+         "Xft.dpi: 288",
+         Dock{{0, 0, 800, 30}, {0, 0, 30, 0}},
+         {0, 30, 800, 570},
+         2586,
+         2160,
+         576,
+         321},
+        // What fits stays as designed, where it was placed.
+        {"100 % on 1920 x 1080 above a panel",
+         "1920x1080x24",
+         "",
+         Dock{{0, 1040, 1920, 40}, {0, 0, 0, 40}},
+         {0, 0, 1920, 1040},
+         862,
+         720,
+         192,
+         107},
+    };
+    for (auto const& c : cases) {
+        XServer x(c.screen);
+        if (*c.resources != 0)
+            x.merge_resources(c.resources);
+        WindowManager const openbox(x);
+        if (c.dock) {
+            x.dock(c.dock->at.x, c.dock->at.y, c.dock->at.width, c.dock->at.height, c.dock->strut);
+            ASSERT_TRUE(wait_until([&] { return work_area_of(x) == c.area; })) << c.what << ": " << work_area_of(x);
+        }
+        ASSERT_EQ(work_area_of(x), c.area) << c.what;
+        Tplot app(x);
+        XServer::Geometry const client = x.geometry(app.window());
+        XServer::Geometry const outer = x.framed(app.window());
+        // A frame it is, around the client area.
+        ASSERT_GT(outer.width, client.width) << c.what;
+        ASSERT_GT(outer.height, client.height) << c.what;
+        EXPECT_TRUE(inside(outer, c.area)) << c.what << ": the frame " << outer;
+        EXPECT_EQ(client.width, fitted_length(c.width, outer.width - client.width, c.area.width)) << c.what;
+        EXPECT_EQ(client.height, fitted_length(c.height, outer.height - client.height, c.area.height)) << c.what;
+        // Where it fits as designed, it stays where it was placed.
+        if (client.width == c.width) {
+            EXPECT_EQ(client.x, c.left) << c.what;
+        }
+        if (client.height == c.height) {
+            EXPECT_EQ(client.y, c.top) << c.what;
+        }
+        int const w = client.width;
+        int const h = client.height;
+        Image const drawn = app.click(w - 1, h - 1);
+        EXPECT_EQ(mismatch(drawn, predicted({{w, h}, click_step})), "") << c.what;
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
+}
+
+// Two monitors on one screen (RandR 1.5's, as xrandr --setmonitor makes them): the window is
+// fitted to the one it opens on, the primary where there is one, else the one holding the
+// corner it is placed at; cut to the work area there.
+TEST(ScaledX11, WithTwoMonitorsTheWindowFitsTheOneItOpensOn) {
+    struct Case {
+        const char* what;
+        bool right_primary;             // else neither is
+        std::optional<Rect> work_area;  // _NET_WORKAREA, where set
+        XServer::Geometry window;
+    };
+    // 1293 x 1080 at (288, 161) wanted: on the left monitor, 800 x 600 at (0, 0); on the right,
+    // 1920 x 1080 at (800, 0).
+    Case const cases[] = {
+        {"no primary: the monitor holding its corner", false, std::nullopt, {0, 0, 800, 600, true}},
+        {"the right one primary", true, std::nullopt, {800, 0, 1293, 1080, true}},
+        {"the right one primary, above a panel", true, Rect{0, 0, 2720, 1040}, {800, 0, 1293, 1040, true}},
+    };
+    for (auto const& c : cases) {
+        XServer x("2720x1080x24");
+        x.merge_resources("Xft.dpi: 144");
+        // The left one takes the screen's output, so no monitor of the whole screen is left.
+        x.xrandr({"--setmonitor", "LEFT", "800/200x600/150+0+0", "screen"});
+        x.xrandr({"--setmonitor", c.right_primary ? "*RIGHT" : "RIGHT", "1920/480x1080/270+800+0", "none"});
+        if (c.work_area)
+            x.set_work_area(c.work_area->x, c.work_area->y, c.work_area->width, c.work_area->height);
+        Tplot app(x);
+        XServer::Geometry const g = x.geometry(app.window());
+        EXPECT_EQ(g, c.window) << c.what;
+        Image const drawn = app.click(g.width - 1, g.height - 1);
+        EXPECT_EQ(mismatch(drawn, predicted({{g.width, g.height}, click_step})), "") << c.what;
+        EXPECT_EQ(app.output(), "") << c.what;
+    }
+}
+
+// A new Xft.dpi whose size kept in design pixels no longer fits the work area: the window is
+// fitted again as one that opens, frame and all, and shows the picture redrawn at the new scale
+// cut to the size it got; a later click draws for that size.
+TEST(ScaledX11, ASizeKeptAcrossANewXftDpiIsFittedToTheWorkAreaAgain) {
+    struct Case {
+        const char* what;
+        const char* screen;
+        Rect area;
+        bool openbox;
+        const char* dpi;  // the new one, after 96
+        int times;        // ...as a multiple of 96, halves
+    };
+    Case const cases[] = {
+        {"800 x 600, 96 then 288", "800x600x24", {0, 0, 800, 600}, false, "288", 6},
+        {"800 x 600 under openbox, 96 then 288", "800x600x24", {0, 0, 800, 600}, true, "288", 6},
+        {"1920 x 1080 under openbox, 96 then 144", "1920x1080x24", {0, 0, 1920, 1080}, true, "144", 3},
+    };
+    for (auto const& c : cases) {
+        XServer x(c.screen);
+        x.merge_resources("Xft.dpi: 96");
+        std::optional<WindowManager> openbox;
+        if (c.openbox)
+            openbox.emplace(x);
+        Tplot app(x);
+        XServer::Geometry const before = x.geometry(app.window());
+        XServer::Geometry const outer_before = x.framed(app.window());
+        int const frame_width = outer_before.width - before.width;
+        int const frame_height = outer_before.height - before.height;
+        app.click(0, 0);
+        // The size kept, at the new scale, and what of it fits.
+        int const kept_width = before.width * c.times / 2;
+        int const kept_height = before.height * c.times / 2;
+        int const w = fitted_length(kept_width, frame_width, c.area.width);
+        int const h = fitted_length(kept_height, frame_height, c.area.height);
+        ASSERT_TRUE(w < kept_width || h < kept_height) << c.what << ": a case that fits tests nothing here";
+        std::vector<Step> steps{{kept_width, kept_height}, click_step, {w, h}};
+        Image const shown = app.after_repaint([&] { x.merge_resources(std::string("Xft.dpi: ") + c.dpi); }, w, h);
+        EXPECT_EQ(mismatch(shown, predicted(steps)), "") << c.what;
+        XServer::Geometry const outer = x.framed(app.window());
+        EXPECT_TRUE(inside(outer, c.area)) << c.what << ": the frame " << outer;
+        steps.push_back(click_step);
+        EXPECT_EQ(mismatch(app.click(w - 1, h - 1, false), predicted(steps)), "") << c.what << ", clicked";
         EXPECT_EQ(app.output(), "") << c.what;
     }
 }

@@ -1,4 +1,5 @@
-# X11 through libxcb and MIT-SHM, on the desktop systems: the only target that sees X11 headers.
+# X11 through libxcb, MIT-SHM and RandR (its monitors), on the desktop systems: the only target
+# that sees X11 headers.
 if(WIN32 OR EMSCRIPTEN)
     set(TPLOT_X11 OFF)
     return()
@@ -8,7 +9,7 @@ if(NOT TPLOT_X11)
     return()
 endif()
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr)
 add_library(tplot_x11 STATIC ui/x11/x11_backend.cpp ui/x11/connection.cpp ui/x11/shm_segments.cpp
                              ui/x11/pixel_format.cpp ui/x11/visual.cpp ui/x11/window_setup.cpp ui/x11/dialog_window.cpp
                              ui/x11/resources.cpp ui/x11/painter.cpp)
@@ -17,10 +18,10 @@ target_link_libraries(tplot_x11 PUBLIC tplot_forms PRIVATE tplot_dialog tplot_os
 tplot_target_options(tplot_x11)
 # In the program itself the X libraries are linked in (tests and benchmarks take the shared
 # ones): nothing to find, relocate and keep resident at start-up (docs/performance.md).
-option(TPLOT_STATIC_XCB "Link libxcb, libxcb-shm, libXau and libXdmcp into tplot" ON)
+option(TPLOT_STATIC_XCB "Link libxcb, libxcb-shm, libxcb-randr, libXau and libXdmcp into tplot" ON)
 set(TPLOT_XCB_ARCHIVES)
 if(TPLOT_STATIC_XCB)
-    foreach(lib xcb-shm xcb Xau Xdmcp)
+    foreach(lib xcb-randr xcb-shm xcb Xau Xdmcp)
         string(MAKE_C_IDENTIFIER "TPLOT_ARCHIVE_${lib}" var)
         find_library(${var} NAMES lib${lib}.a REQUIRED)
         list(APPEND TPLOT_XCB_ARCHIVES ${${var}})

@@ -215,7 +215,7 @@ EventPtr Connection::next(bool block) {
     return next_arrived(block);
 }
 
-EventPtr Connection::next_arrived(bool block) {
+EventPtr Connection::next_arrived(bool block, int timeout_ms) {
     for (;;) {
         if (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
             return EventPtr(e);
@@ -224,9 +224,11 @@ EventPtr Connection::next_arrived(bool block) {
             return nullptr;
         if (xcb_flush(m_c) <= 0)
             lost();
-        posix::Woken const w = posix::wait_beside_stop(xcb_get_file_descriptor(m_c));
+        posix::Woken const w = posix::wait_beside_stop(xcb_get_file_descriptor(m_c), timeout_ms);
         if (w.failed)
             lost();
+        if (w.timed_out)
+            return nullptr;
         if (w.stop) {
             m_stopped = true;
             return nullptr;

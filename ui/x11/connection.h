@@ -48,8 +48,9 @@ public:
     // Null too once SIGTERM or SIGINT asked the program to end (see stopped()). Throws
     // forms::FatalError when the connection is lost.
     EventPtr next(bool block);
-    // The same, skipping the held events: for waiting on one particular event.
-    EventPtr next_arrived(bool block);
+    // The same, skipping the held events: for waiting on one particular event. With
+    // `timeout_ms` (not -1), null too once that long passed with none.
+    EventPtr next_arrived(bool block, int timeout_ms = -1);
     // Puts an event back, to be handed out after those already held.
     void hold(EventPtr event) { m_held.push_back(std::move(event)); }
 

@@ -77,8 +77,11 @@ void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_
     constexpr std::uint32_t p_size = 8;
     constexpr std::uint32_t p_min_size = 16;
     constexpr std::uint32_t p_max_size = 32;
+    constexpr std::uint32_t p_win_gravity = 512;
+    constexpr std::uint32_t static_gravity = 10;
     std::uint32_t size_hints[18] = {};
-    size_hints[0] = us_position | us_size | p_position | p_size | (fixed_size ? p_min_size | p_max_size : 0u);
+    size_hints[0] =
+        us_position | us_size | p_position | p_size | p_win_gravity | (fixed_size ? p_min_size | p_max_size : 0u);
     size_hints[1] = static_cast<std::uint32_t>(x);
     size_hints[2] = static_cast<std::uint32_t>(y);
     size_hints[3] = static_cast<std::uint32_t>(width);
@@ -87,6 +90,7 @@ void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_
         size_hints[5] = size_hints[7] = static_cast<std::uint32_t>(width);
         size_hints[6] = size_hints[8] = static_cast<std::uint32_t>(height);
     }
+    size_hints[17] = static_gravity;
     set_cardinals(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size_hints, 18);
 }
 

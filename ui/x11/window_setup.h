@@ -18,7 +18,7 @@ namespace forms::x11 {
 struct AtomValues {
     xcb_atom_t wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0, net_wm_name = 0, utf8_string = 0,
                net_wm_pid = 0, net_wm_icon = 0, net_wm_window_type = 0, net_wm_window_type_dialog = 0, net_workarea = 0,
-               net_current_desktop = 0;
+               net_current_desktop = 0, net_supported = 0, net_request_frame_extents = 0, net_frame_extents = 0;
 };
 
 // ...each named once, beside the field it fills: a new atom is one more line here.
@@ -39,6 +39,9 @@ inline constexpr AtomName atom_names[] = {
     {"_NET_WM_WINDOW_TYPE_DIALOG", &AtomValues::net_wm_window_type_dialog},
     {"_NET_WORKAREA", &AtomValues::net_workarea},
     {"_NET_CURRENT_DESKTOP", &AtomValues::net_current_desktop},
+    {"_NET_SUPPORTED", &AtomValues::net_supported},
+    {"_NET_REQUEST_FRAME_EXTENTS", &AtomValues::net_request_frame_extents},
+    {"_NET_FRAME_EXTENTS", &AtomValues::net_frame_extents},
 };
 
 // Every field has its name: a field without one would stay 0.
@@ -74,7 +77,8 @@ void set_cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb
                    const std::uint32_t* values, std::uint32_t count);
 
 // WM_NAME, WM_CLASS, WM_CLIENT_MACHINE, WM_HINTS and WM_NORMAL_HINTS, which need no
-// interned atom. `fixed_size` makes the window one the user cannot resize.
+// interned atom. `fixed_size` makes the window one the user cannot resize. The position is the
+// client area's (static gravity): a window manager puts its frame around it, not there.
 void set_predefined_properties(xcb_connection_t* c, xcb_window_t w, std::string_view title, int x, int y, int width,
                                int height, bool fixed_size);
 // _NET_WM_NAME, _NET_WM_PID and WM_PROTOCOLS (delete and ping).

@@ -3,10 +3,12 @@
 // puts the scenes on the server.
 #include "ui/x11/x11_backend.h"
 
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,7 @@ public:
         // (Not BIG-REQUESTS: asking for it waits for its reply; only the path without MIT-SHM
         // needs it, and asks then.)
         xcb_prefetch_extension_data(c, &xcb_shm_id);
+        xcb_prefetch_extension_data(c, &xcb_randr_id);
         m_atoms.request(c);
         // The desktop's scale, Xft.dpi, lives in the resource database on the first screen's
         // root window, whichever screen the window opens on (as Xlib reads it).
@@ -142,9 +145,23 @@ private:
 
     // Reads the resource database's reply, sent with the start-up batch: the screen's scale.
     Scale screen_scale();
-    // The work area of the screen the window opens on, as the window manager sets it
-    // (_NET_WORKAREA), else the whole screen. Needs the atoms resolved: one round trip more.
-    TRect work_area();
+    // Where windows go, read in one round trip once the atoms are resolved: the area the
+    // window is fitted to, and whether a window manager says it frames windows.
+    struct Desktop {
+        TRect area;
+        bool framed = false;  // it answers _NET_REQUEST_FRAME_EXTENTS
+    };
+    // The work area (_NET_WORKAREA, else the screen) cut to the RandR monitor the window opens
+    // on, its client area's corner placed at `x`, `y` (x11::fitting_area says which).
+    Desktop desktop(int x, int y);
+    // The frame the window manager will draw around window `w`, asked before it is mapped; none
+    // where no answer came in frame_wait (a manager that never answers must not stall start-up).
+    std::optional<Frame> frame_before_map(xcb_window_t w);
+    // The frame as the window manager draws it now, from _NET_FRAME_EXTENTS; none where unset.
+    std::optional<Frame> read_frame(xcb_window_t w);
+    // A window manager answers within a few milliseconds; past this the window opens as if
+    // nothing framed it.
+    static constexpr std::chrono::milliseconds frame_wait{250};
 
     // The resource database from `offset` on, `length` 32-bit units of it.
     xcb_get_property_cookie_t resources(std::uint32_t offset, std::uint32_t length) {
@@ -158,9 +175,10 @@ private:
     // takes one request more, for the rest whatever its length.
     static constexpr std::uint32_t resource_batch = 1u << 20;
 
-    WindowDesign m_design;  // the main window's, with the user's scale
-    Scale m_scale;          // in force
-    TRect m_area;           // the work area, which windows are fitted to
+    WindowDesign m_design;         // the main window's, with the user's scale
+    Scale m_scale;                 // in force
+    TRect m_area;                  // the work area, which windows are fitted to
+    std::optional<Frame> m_frame;  // the window manager's around the main window, where it said
     xcb_get_property_cookie_t m_resources{};
     x11::Connection m_x;
     x11::Atoms m_atoms;
@@ -201,26 +219,93 @@ Scale X11Backend::screen_scale() {
     return x11::xft_scale(text);
 }
 
-TRect X11Backend::work_area() {
+X11Backend::Desktop X11Backend::desktop(int x, int y) {
     xcb_connection_t* const c = m_x.get();
     xcb_window_t const root = m_x.screen().root;
     TRect const screen{0, 0, m_x.screen().width_in_pixels, m_x.screen().height_in_pixels};
-    if (m_atoms.net_workarea == XCB_ATOM_NONE)
-        return screen;
-    // A desktop's worth for each of up to 64 desktops: more than any window manager keeps.
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
+    auto const cardinals = [&](const Reply& r) {
+        if (r == nullptr || r->format != 32)
+            return std::span<const std::uint32_t>{};
+        return std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(xcb_get_property_value(r.get())),
+                                              static_cast<std::size_t>(xcb_get_property_value_length(r.get())) / 4);
+    };
+    // All asked at once. A desktop's worth for each of up to 64 desktops: more than any window
+    // manager keeps; 1024 atoms supported, several times what one lists.
     auto const areas = xcb_get_property(c, 0, root, m_atoms.net_workarea, XCB_ATOM_CARDINAL, 0, 4 * 64);
     auto const current = xcb_get_property(c, 0, root, m_atoms.net_current_desktop, XCB_ATOM_CARDINAL, 0, 1);
-    using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
+    auto const supported = xcb_get_property(c, 0, root, m_atoms.net_supported, XCB_ATOM_ATOM, 0, 1024);
+    // RandR's monitors from 1.5 on; the version asked first, as the extension wants. An older
+    // server's refusal comes back as the reply's error, and is dropped with it.
+    xcb_query_extension_reply_t const* const randr = xcb_get_extension_data(c, &xcb_randr_id);
+    bool const has_randr = randr != nullptr && randr->present != 0;
+    xcb_randr_query_version_cookie_t version{};
+    xcb_randr_get_monitors_cookie_t listed{};
+    if (has_randr) {
+        version = xcb_randr_query_version(c, 1, 5);
+        listed = xcb_randr_get_monitors(c, root, 1);
+    }
     Reply const a(xcb_get_property_reply(c, areas, nullptr));
     Reply const d(xcb_get_property_reply(c, current, nullptr));
+    Reply const wm(xcb_get_property_reply(c, supported, nullptr));
     std::optional<std::uint32_t> desktop;
-    if (d != nullptr && d->format == 32 && xcb_get_property_value_length(d.get()) >= 4)
-        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(d.get()));
-    if (a == nullptr || a->format != 32)
-        return screen;
-    std::span<const std::uint32_t> const values(static_cast<const std::uint32_t*>(xcb_get_property_value(a.get())),
-                                                static_cast<std::size_t>(xcb_get_property_value_length(a.get())) / 4);
-    return x11::work_area(values, desktop, screen);
+    if (auto const v = cardinals(d); !v.empty())
+        desktop = v.front();
+    TRect const work = x11::work_area(cardinals(a), desktop, screen);
+    std::vector<x11::Monitor> monitors;
+    if (has_randr) {
+        std::unique_ptr<xcb_randr_query_version_reply_t, x11::FreeDeleter> const v(
+            xcb_randr_query_version_reply(c, version, nullptr));
+        std::unique_ptr<xcb_randr_get_monitors_reply_t, x11::FreeDeleter> const m(
+            xcb_randr_get_monitors_reply(c, listed, nullptr));
+        bool const new_enough = v != nullptr && (v->major_version > 1 || v->minor_version >= 5);
+        // libxcb read exactly the bytes the reply's length states, header included.
+        if (new_enough && m != nullptr)
+            monitors = x11::monitors({reinterpret_cast<const std::uint8_t*>(m.get()), 32 + std::size_t{m->length} * 4},
+                                     screen);
+    }
+    auto const atoms = cardinals(wm);
+    bool const framed = m_atoms.net_request_frame_extents != XCB_ATOM_NONE &&
+                        std::find(atoms.begin(), atoms.end(), m_atoms.net_request_frame_extents) != atoms.end();
+    return {x11::fitting_area(monitors, x, y, work), framed};
+}
+
+std::optional<Frame> X11Backend::frame_before_map(xcb_window_t w) {
+    xcb_connection_t* const c = m_x.get();
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = m_atoms.net_request_frame_extents;
+    xcb_window_t const root = m_x.screen().root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    // Its answer is the property set on the window; what else comes meanwhile waits its turn.
+    auto const deadline = std::chrono::steady_clock::now() + frame_wait;
+    for (;;) {
+        auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        EventPtr e = m_x.next_arrived(true, static_cast<int>(left.count()));
+        if (e == nullptr)
+            return std::nullopt;
+        auto const& p = reinterpret_cast<const xcb_property_notify_event_t&>(*e);
+        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && p.window == w && p.atom == m_atoms.net_frame_extents)
+            return read_frame(w);
+        m_x.hold(std::move(e));
+    }
+}
+
+std::optional<Frame> X11Backend::read_frame(xcb_window_t w) {
+    xcb_connection_t* const c = m_x.get();
+    std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter> const r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, m_atoms.net_frame_extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (r == nullptr || r->format != 32)
+        return std::nullopt;
+    // No side of a frame is wider than the screen.
+    return x11::frame_extents({static_cast<const std::uint32_t*>(xcb_get_property_value(r.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(r.get())) / 4},
+                              std::max(m_x.screen().width_in_pixels, m_x.screen().height_in_pixels));
 }
 
 Opened X11Backend::open_window(const WindowDesign& design) {
@@ -236,25 +321,40 @@ Opened X11Backend::open_window(const WindowDesign& design) {
         x11::allocate_cells(c, s, colours, m_visual.format);
     }
     m_atoms.resolve(c);
-    // The design's place and size at the screen's scale, fitted to the work area; a new
-    // Xft.dpi later is a PropertyNotify of the root's, in the event stream.
+    // The design's place and size at the screen's scale, fitted to the work area of the monitor
+    // it opens on, frame and all where a window manager says what its frame is; a new Xft.dpi
+    // later is a PropertyNotify of the root's, in the event stream.
     m_design = design;
     std::uint32_t const root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, first_root(), XCB_CW_EVENT_MASK, &root_events);
-    m_area = work_area();
-    Placement const p = place(design, screen_scale(), m_area);
+    Scale const system = screen_scale();
+    Scale const in_force = scale_in_force(design, system);
+    Desktop const desk = desktop(scaled(design.left, in_force), scaled(design.top, in_force));
+    m_area = desk.area;
+    Placement p = place(design, system, m_area);
+    m_main.id =
+        x11::create_window(c, s,
+                           {p.client_left, p.client_top, p.client_width, p.client_height, m_visual.format.depth,
+                            m_visual.id, m_colormap, indexed ? s.white_pixel : m_visual.format.value(design.face),
+                            XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                                XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE,
+                            true});
+    if (desk.framed)
+        m_frame = frame_before_map(m_main.id);
+    if (m_frame) {
+        p = place(design, system, m_area, *m_frame);
+        std::uint32_t const bounds[] = {
+            static_cast<std::uint32_t>(p.client_left), static_cast<std::uint32_t>(p.client_top),
+            static_cast<std::uint32_t>(p.client_width), static_cast<std::uint32_t>(p.client_height)};
+        xcb_configure_window(
+            c, m_main.id,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, bounds);
+    }
     m_scale = p.scale;
     m_main.width = p.client_width;
     m_main.height = p.client_height;
-    int const left = p.client_left;
-    int const top = p.client_top;
-    m_main.id = x11::create_window(c, s,
-                                   {left, top, m_main.width, m_main.height, m_visual.format.depth, m_visual.id,
-                                    m_colormap, indexed ? s.white_pixel : m_visual.format.value(design.face),
-                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-                                    true});
-    x11::set_predefined_properties(c, m_main.id, design.caption, left, top, m_main.width, m_main.height, false);
+    x11::set_predefined_properties(c, m_main.id, design.caption, p.client_left, p.client_top, m_main.width,
+                                   m_main.height, false);
     xcb_query_extension_reply_t const* const shm = xcb_get_extension_data(c, &xcb_shm_id);
     m_x.check();
     if (shm != nullptr && shm->present != 0) {
@@ -279,11 +379,43 @@ Opened X11Backend::open_window(const WindowDesign& design) {
 void X11Backend::resize_window(Size client) {
     if (m_main.id == 0)
         return;
-    std::uint32_t const size[] = {static_cast<std::uint32_t>(std::max(client.width, 1)),
-                                  static_cast<std::uint32_t>(std::max(client.height, 1))};
-    xcb_configure_window(m_x.get(), m_main.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    if (xcb_flush(m_x.get()) <= 0)
+    // The size kept across a change of scale, fitted as a window that opens is: where the window
+    // is now, with the frame the window manager draws now.
+    xcb_connection_t* const c = m_x.get();
+    auto const asked = xcb_translate_coordinates(c, m_main.id, m_x.screen().root, 0, 0);
+    if (m_frame)
+        m_frame = read_frame(m_main.id).value_or(*m_frame);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, x11::FreeDeleter> const at(
+        xcb_translate_coordinates_reply(c, asked, nullptr));
+    int const x = at != nullptr ? at->dst_x : 0;
+    int const y = at != nullptr ? at->dst_y : 0;
+    TRect const fitted = fit_window({x, y, x + std::max(client.width, 1), y + std::max(client.height, 1)},
+                                    m_frame.value_or(Frame{}), m_area);
+    std::uint32_t const bounds[] = {static_cast<std::uint32_t>(fitted.Left), static_cast<std::uint32_t>(fitted.Top),
+                                    static_cast<std::uint32_t>(fitted.Right - fitted.Left),
+                                    static_cast<std::uint32_t>(fitted.Bottom - fitted.Top)};
+    // Moved only where it must be: a window the user placed stays there.
+    bool const moved = fitted.Left != x || fitted.Top != y;
+    std::uint16_t const mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    xcb_configure_window(c, m_main.id, moved ? mask | XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y : mask,
+                         moved ? bounds : bounds + 2);
+    if (xcb_flush(c) <= 0)
         m_x.lost();
+    // The Host has `client` now. Where the fitted size is another, it is told so, even where the
+    // window keeps the size it had and the server says nothing: as a ConfigureNotify of our own,
+    // ahead of the server's, which then tells what the window manager made of it.
+    m_main.width = client.width;
+    m_main.height = client.height;
+    if (fitted.Right - fitted.Left != client.width || fitted.Bottom - fitted.Top != client.height) {
+        auto* const e = static_cast<xcb_configure_notify_event_t*>(std::calloc(1, sizeof(xcb_generic_event_t)));
+        if (e == nullptr)
+            throw std::bad_alloc();
+        e->response_type = XCB_CONFIGURE_NOTIFY;
+        e->window = m_main.id;
+        e->width = static_cast<std::uint16_t>(fitted.Right - fitted.Left);
+        e->height = static_cast<std::uint16_t>(fitted.Bottom - fitted.Top);
+        m_x.hold(EventPtr(reinterpret_cast<xcb_generic_event_t*>(e)));
+    }
 }
 
 void X11Backend::run(Host& host) {

@@ -139,6 +139,7 @@ std::vector<std::uint8_t> reply(const std::vector<Listed>& listed, std::optional
 
 std::vector<TRect> areas(const std::vector<forms::x11::Monitor>& monitors) {
     std::vector<TRect> out;
+    out.reserve(monitors.size());
     for (auto const& m : monitors)
         out.push_back(m.area);
     return out;

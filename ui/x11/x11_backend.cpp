@@ -407,14 +407,18 @@ void X11Backend::resize_window(Size client) {
     m_main.width = client.width;
     m_main.height = client.height;
     if (fitted.Right - fitted.Left != client.width || fitted.Bottom - fitted.Top != client.height) {
-        auto* const e = static_cast<xcb_configure_notify_event_t*>(std::calloc(1, sizeof(xcb_generic_event_t)));
+        xcb_configure_notify_event_t notice{};
+        notice.response_type = XCB_CONFIGURE_NOTIFY;
+        notice.window = m_main.id;
+        notice.width = static_cast<std::uint16_t>(fitted.Right - fitted.Left);
+        notice.height = static_cast<std::uint16_t>(fitted.Bottom - fitted.Top);
+        // As libxcb hands events out: each in the room of the largest.
+        static_assert(sizeof notice <= sizeof(xcb_generic_event_t));
+        EventPtr e(static_cast<xcb_generic_event_t*>(std::calloc(1, sizeof(xcb_generic_event_t))));
         if (e == nullptr)
             throw std::bad_alloc();
-        e->response_type = XCB_CONFIGURE_NOTIFY;
-        e->window = m_main.id;
-        e->width = static_cast<std::uint16_t>(fitted.Right - fitted.Left);
-        e->height = static_cast<std::uint16_t>(fitted.Bottom - fitted.Top);
-        m_x.hold(EventPtr(reinterpret_cast<xcb_generic_event_t*>(e)));
+        std::memcpy(e.get(), &notice, sizeof notice);
+        m_x.hold(std::move(e));
     }
 }
 

@@ -582,6 +582,17 @@ std::vector<WindowId> XServer::managed() {
     return out;
 }
 
+void XServer::set_supported(const std::vector<std::string>& names) {
+    Display* const d = display_of(m_dpy);
+    std::vector<Atom> atoms;
+    atoms.reserve(names.size());
+    for (std::string const& name : names)
+        atoms.push_back(XInternAtom(d, name.c_str(), False));
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+    XSync(d, False);
+}
+
 void XServer::set_work_area(int x, int y, int width, int height) {
     Display* const d = display_of(m_dpy);
     Window const root = DefaultRootWindow(d);

@@ -223,6 +223,8 @@ public:
     // A panel of the test's own: a dock window over the given screen area that reserves its
     // `strut` (left, right, top, bottom, as _NET_WM_STRUT_PARTIAL starts) from other windows.
     WindowId dock(int x, int y, int width, int height, std::array<long, 4> strut);
+    // What a window manager says it supports: the root's _NET_SUPPORTED, these atoms' names.
+    void set_supported(const std::vector<std::string>& names);
     // What a window manager with a panel does: _NET_WORKAREA on the root window, the one
     // desktop's area (x, y, width, height) that windows are given, and _NET_CURRENT_DESKTOP 0.
     void set_work_area(int x, int y, int width, int height);

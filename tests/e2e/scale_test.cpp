@@ -381,6 +381,22 @@ TEST(ScaledX11, UnderAFramingWindowManagerTheWindowWithItsFrameFitsTheWorkArea) 
     }
 }
 
+// A window manager that says it tells its frame's size before mapping, and never does (stopped,
+// or gone and its _NET_SUPPORTED left behind): the window still opens, fitted as if nothing
+// framed it, and its click is drawn for that size.
+TEST(ScaledX11, AWindowManagerThatNeverTellsItsFrameLeavesTheWindowFittedWithoutOne) {
+    XServer x("1920x1080x24");
+    x.merge_resources("Xft.dpi: 144");
+    x.set_supported({"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"});
+    x.set_work_area(0, 0, 1920, 1040);
+    Tplot app(x);
+    XServer::Geometry const g = x.geometry(app.window());
+    EXPECT_EQ(g, (XServer::Geometry{288, 0, 1293, 1040, true}));
+    Image const drawn = app.click(g.width - 1, g.height - 1);
+    EXPECT_EQ(mismatch(drawn, predicted({{g.width, g.height}, click_step})), "");
+    EXPECT_EQ(app.output(), "");
+}
+
 // Two monitors on one screen (RandR 1.5's, as xrandr --setmonitor makes them): the window is
 // fitted to the one it opens on, the primary where there is one, else the one holding the
 // corner it is placed at; cut to the work area there.

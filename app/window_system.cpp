@@ -63,7 +63,7 @@ std::vector<const WindowSystem*> choose_window_system(std::span<const WindowSyst
     if (named.empty()) {
         auto const variable = [](const WindowSystem& s) { return std::string(s.display_variable); };
         if (built.size() == 1)
-            nothing_to_choose(either(built, variable) + " is not set");
+            nothing_to_choose(forms::not_set(either(built, variable)));
         nothing_to_choose(built.size() == 2 ? "neither " + either(built, variable, "nor") + " is set"
                                             : "none of " + either(built, variable) + " is set");
     }

@@ -2,6 +2,7 @@
 // program's name and names the display and the system's reason.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -131,3 +132,31 @@ TEST(Words, UnreachableIsAFatalErrorOfItsKind) {
 }
 
 }  // namespace
+
+// The reasons the systems share read the same from every backend, whole lines as the user sees
+// them; the system's own words are put in where it gave some, and nothing dangles where not.
+TEST(Words, TheReasonsTheSystemsShareHaveOnePhrasingEach) {
+    Display const x{"X11", ":7"};
+    Display const w{"Wayland", "wayland-3"};
+    struct Case {
+        Kind kind;
+        Display display;
+        std::string reason;
+        const char* says;
+    };
+    Case const cases[] = {
+        {Kind::NoDisplay, x, forms::not_set("DISPLAY"), "no display: DISPLAY is not set"},
+        {Kind::CannotShow, w, forms::offers_no("wl_compositor, wl_shm"),
+         "Wayland display \"wayland-3\" cannot show a window: it offers no wl_compositor, wl_shm"},
+        {Kind::Lost, x, forms::went_away(),
+         "lost the connection to X11 display \":7\": it closed the connection or went away"},
+        {Kind::Lost, w, forms::went_away("Broken pipe"),
+         "lost the connection to Wayland display \"wayland-3\": it closed the connection or went away (Broken pipe)"},
+        {Kind::NoAnswer, w, forms::nothing_within(std::chrono::seconds{5}),
+         "Wayland display \"wayland-3\" did not answer in time: nothing came within 5 seconds"},
+        {Kind::SystemCall, x, forms::failed("connecting", "Too many open files"),
+         "a system call failed on X11 display \":7\": connecting: Too many open files"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(FatalError(c.kind, c.display, c.reason).what(), std::string(c.says));
+}

@@ -20,6 +20,35 @@ std::string describe(const Failure& failure) {
     return failure.reason;
 }
 
+std::string not_set(std::string_view variable) {
+    return std::string(variable) + " is not set";
+}
+
+std::string offers_no(std::string_view what) {
+    return "it offers no " + std::string(what);
+}
+
+std::string went_away(std::string_view said) {
+    std::string out = "it closed the connection or went away";
+    if (!said.empty()) {
+        out += " (";
+        out += said;
+        out += ')';
+    }
+    return out;
+}
+
+std::string nothing_within(std::chrono::seconds patience) {
+    return "nothing came within " + std::to_string(patience.count()) + " seconds";
+}
+
+std::string failed(std::string_view doing, std::string_view said) {
+    std::string out(doing);
+    out += ": ";
+    out += said;
+    return out;
+}
+
 std::string describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);

@@ -2,6 +2,7 @@
 // and the one sink that writes those lines on stderr.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -22,6 +23,27 @@ std::string describe(const Failure& failure);
 // "No memory", in one phrasing: the reason where the system said no more ("showing the
 // window failed: out of memory"), and as the sentence of a handler's std::bad_alloc.
 inline constexpr std::string_view out_of_memory = "out of memory";
+
+// The reasons more than one window system gives, one phrasing each: the `reason` of a
+// FatalError or a Failure, after the words of its kind. What only one system can say (its own
+// error names, what only it has) stays in its backend (docs/design.md, "Failures").
+
+// "DISPLAY is not set": the variable that names a display, unset or empty.
+std::string not_set(std::string_view variable);
+
+// "it offers no wl_shm": what the display lacks and the program needs.
+std::string offers_no(std::string_view what);
+
+// "it closed the connection or went away (Broken pipe)": the system's words, where it has
+// some, between brackets.
+std::string went_away(std::string_view said = {});
+
+// "nothing came within 5 seconds": start-up's patience run out.
+std::string nothing_within(std::chrono::seconds patience);
+
+// "making shared memory: No space left on device": what the program was doing when the
+// system said no, and what the system said.
+std::string failed(std::string_view doing, std::string_view said);
 
 // What the user reads of an error a click handler threw: its what(), "Out of memory." for
 // std::bad_alloc, "Unknown error." for what is no std::exception.

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "ui/forms/words.h"
+
 namespace forms::wayland {
 
 namespace {
@@ -21,7 +23,7 @@ const wl_buffer_listener release_listener = [] {
 }();
 
 Failure failure(const char* what) {
-    return {Failure::Kind::ShowWindow, std::string(what) + ": " + std::strerror(errno)};
+    return {Failure::Kind::ShowWindow, forms::failed(what, std::strerror(errno))};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/forms/backend.h"
+#include "ui/forms/words.h"
 #include "ui/unix/stop_signal.h"
 
 namespace forms::wayland {
@@ -80,8 +81,7 @@ void Connection::await(const std::function<bool()>& done) {
 }
 
 void Connection::unanswered() const {
-    throw FatalError(FatalError::Kind::NoAnswer, display(),
-                     "nothing came within " + std::to_string(start_patience.count()) + " seconds");
+    throw FatalError(FatalError::Kind::NoAnswer, display(), nothing_within(start_patience));
 }
 
 void Connection::flush() {
@@ -138,8 +138,7 @@ void Connection::lost(int error) {
             FatalError::Kind::RequestRefused, display(),
             "protocol error " + std::to_string(code) + " on " + (interface != nullptr ? interface->name : "?"));
     }
-    throw FatalError(FatalError::Kind::Lost, display(),
-                     std::string("the compositor closed it or went away (") + std::strerror(e != 0 ? e : EPIPE) + ")");
+    throw FatalError(FatalError::Kind::Lost, display(), went_away(std::strerror(e != 0 ? e : EPIPE)));
 }
 
 }  // namespace forms::wayland

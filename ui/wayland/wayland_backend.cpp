@@ -111,7 +111,7 @@ public:
             if (!have)
                 missing += (missing.empty() ? "" : ", ") + std::string(what);
         if (!missing.empty())
-            throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), "it offers no " + missing);
+            throw FatalError(FatalError::Kind::CannotShow, m_wl.display(), offers_no(missing));
         m_wl.start_roundtrip();
         m_cursor.emplace(m_compositor, m_shm);
         route();

@@ -94,7 +94,7 @@ public:
     Opened open_window(const WindowDesign& window) override {
         std::array<double, 3> box{};
         if (tplot_page_open(window.caption.c_str(), box.data()) == 0)
-            throw FatalError(FatalError::Kind::CannotShow, {"the page", "", false}, "it has no canvas (#canvas)");
+            throw FatalError(FatalError::Kind::CannotShow, {"the page", "", false}, offers_no("canvas (#canvas)"));
         m_css_width = box[0];
         m_css_height = box[1];
         m_size = web::device_size({box[0], box[1], box[2]});

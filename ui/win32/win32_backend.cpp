@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ui/forms/sizing.h"
+#include "ui/forms/words.h"
 
 namespace forms {
 
@@ -60,7 +61,7 @@ std::string last_error() {
 
 // A call into the system that failed, with its name and the system's words.
 FatalError system_call_failed(const char* call) {
-    return {FatalError::Kind::SystemCall, {"the Windows desktop", "", false}, std::string(call) + ": " + last_error()};
+    return {FatalError::Kind::SystemCall, {"the Windows desktop", "", false}, failed(call, last_error())};
 }
 
 // The DPI of the monitor the window is on, where the system says it per window (Windows 10

@@ -87,12 +87,12 @@ const char* error_name(int code) {
 // What libxcb's code for a broken connection means, in words.
 std::string broken_because(int code) {
     switch (code) {
-    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED: return "it needs an extension that the X server does not offer";
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED: return forms::offers_no("extension the connection needs");
     case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return std::string(forms::out_of_memory);
     case XCB_CONN_CLOSED_REQ_LEN_EXCEED: return "a request was longer than the X server accepts";
     case XCB_CONN_CLOSED_PARSE_ERR: return "it is not a display name that can be used";
     case XCB_CONN_CLOSED_FDPASSING_FAILED: return "passing a descriptor to the X server failed";
-    default: return "the X server closed it or went away";
+    default: return forms::went_away();
     }
 }
 
@@ -132,7 +132,7 @@ Connection::Connection() {
     char const* const named = std::getenv("DISPLAY");
     m_name = named != nullptr ? named : "";
     if (m_name.empty())
-        throw forms::FatalError(Kind::NoDisplay, display(), "DISPLAY is not set");
+        throw forms::FatalError(Kind::NoDisplay, display(), forms::not_set("DISPLAY"));
     // First: a stop while the server has not answered yet ends the program too (by the
     // deadline, since libxcb's connect cannot be interrupted).
     posix::install_stop();
@@ -155,7 +155,7 @@ Connection::Connection() {
         case XCB_CONN_ERROR:
             if (out_of_resources(connect_errno))
                 throw forms::FatalError(Kind::SystemCall, display(),
-                                        std::string("connecting: ") + std::strerror(connect_errno));
+                                        forms::failed("connecting", std::strerror(connect_errno)));
             throw forms::Unreachable(display(), "no X server accepted the connection");
         default: throw forms::Unreachable(display(), broken_because(error));
         }

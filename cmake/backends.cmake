@@ -35,10 +35,16 @@ function(tplot_backend name)
     endif()
 endfunction()
 
-# Declares a backend's build option, for the message that names them all where none is on.
+# Declares the build option of a backend of the POSIX desktop, on by default, for the message
+# that names them all where none is on. Off on Windows and in the browser, where the platform's
+# own system is the one.
 macro(tplot_backend_option variable help)
-    option(${variable} "${help}" ON)
-    set_property(GLOBAL APPEND PROPERTY TPLOT_BACKEND_OPTIONS ${variable})
+    if(WIN32 OR EMSCRIPTEN)
+        set(${variable} OFF)
+    else()
+        option(${variable} "${help}" ON)
+        set_property(GLOBAL APPEND PROPERTY TPLOT_BACKEND_OPTIONS ${variable})
+    endif()
 endmacro()
 
 # Builds every listed backend that builds here; fails where none does.

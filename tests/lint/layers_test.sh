@@ -21,15 +21,19 @@ cases=(
     "app/main.cpp|ui/wayland/wayland_backend.h|yes"  # main picks the backend
     "tests/unit/t_test.cpp|ui/x11/visual.h|yes"      # tests reach any layer
 )
+# expect FILE TEXT HEADER PASSES: TEXT planted in FILE passes, or fails naming the line and HEADER.
+expect() {
+    plant "$1" "$2"
+    if [[ $4 == yes ]]; then
+        [[ $status -eq 0 ]] || fail "$1 with $2 was refused: $out"
+    else
+        [[ $status -eq 1 ]] || fail "$1 with $2 passed (status $status)"
+        [[ "$out" == *"$1:$line: includes $3"* ]] || fail "$1 with $2: not named at line $line: $out"
+    fi
+}
 for c in "${cases[@]}"; do
     IFS='|' read -r file include passes <<<"$c"
-    plant "$file" "#include \"$include\""
-    if [[ $passes == yes ]]; then
-        [[ $status -eq 0 ]] || fail "$file including $include was refused: $out"
-    else
-        [[ $status -eq 1 ]] || fail "$file including $include passed (status $status)"
-        [[ "$out" == *"$file:$line: includes $include"* ]] || fail "$file including $include: not named at line $line: $out"
-    fi
+    expect "$file" "#include \"$include\"" "$include" "$passes"
 done
 
 # A system's own headers, in any spelling of the include: only its folder (and the tests) may.
@@ -47,13 +51,7 @@ headers=(
 )
 for c in "${headers[@]}"; do
     IFS='|' read -r file text header passes <<<"$c"
-    plant "$file" "$text"
-    if [[ $passes == yes ]]; then
-        [[ $status -eq 0 ]] || fail "$file with $text was refused: $out"
-    else
-        [[ $status -eq 1 ]] || fail "$file with $text passed (status $status)"
-        [[ "$out" == *"$file:$line: includes $header: only ui/"* ]] || fail "$file with $text: not named at line $line: $out"
-    fi
+    expect "$file" "$text" "$header: only ui/" "$passes"
 done
 
 # Without its table the check cannot pass.

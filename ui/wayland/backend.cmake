@@ -1,8 +1,4 @@
 # Wayland, natively, on the desktop systems: ui/wayland/CMakeLists.txt.
-if(WIN32 OR EMSCRIPTEN)
-    set(TPLOT_WAYLAND OFF)
-    return()
-endif()
 tplot_backend_option(TPLOT_WAYLAND "Build the Wayland backend (libwayland-client, libdecor)")
 if(NOT TPLOT_WAYLAND)
     return()

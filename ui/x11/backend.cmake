@@ -1,9 +1,5 @@
 # X11 through libxcb, MIT-SHM and RandR (its monitors), on the desktop systems: the only target
 # that sees X11 headers.
-if(WIN32 OR EMSCRIPTEN)
-    set(TPLOT_X11 OFF)
-    return()
-endif()
 tplot_backend_option(TPLOT_X11 "Build the X11 backend (libxcb)")
 if(NOT TPLOT_X11)
     return()

@@ -2,7 +2,6 @@
 // program's name and names the display and the system's reason.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
 
@@ -152,7 +151,7 @@ TEST(Words, TheReasonsTheSystemsShareHaveOnePhrasingEach) {
          "lost the connection to X11 display \":7\": it closed the connection or went away"},
         {Kind::Lost, w, forms::went_away("Broken pipe"),
          "lost the connection to Wayland display \"wayland-3\": it closed the connection or went away (Broken pipe)"},
-        {Kind::NoAnswer, w, forms::nothing_within(std::chrono::seconds{5}),
+        {Kind::NoAnswer, w, forms::nothing_within(5),
          "Wayland display \"wayland-3\" did not answer in time: nothing came within 5 seconds"},
         {Kind::SystemCall, x, forms::failed("connecting", "Too many open files"),
          "a system call failed on X11 display \":7\": connecting: Too many open files"},

@@ -38,8 +38,8 @@ std::string went_away(std::string_view said) {
     return out;
 }
 
-std::string nothing_within(std::chrono::seconds patience) {
-    return "nothing came within " + std::to_string(patience.count()) + " seconds";
+std::string nothing_within(std::int64_t seconds) {
+    return "nothing came within " + std::to_string(seconds) + " seconds";
 }
 
 std::string failed(std::string_view doing, std::string_view said) {
@@ -85,7 +85,7 @@ std::string quoted(std::string_view value) {
 }
 
 std::string describe(const Display& display) {
-    return display.named ? display.system + " display " + quoted(display.name) : display.system;
+    return display.named ? display.system + " display " + forms::quoted(display.name) : display.system;
 }
 
 std::string describe(FatalError::Kind kind, const Display& display, const std::string& reason) {

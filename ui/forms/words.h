@@ -2,8 +2,8 @@
 // and the one sink that writes those lines on stderr.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ std::string offers_no(std::string_view what);
 std::string went_away(std::string_view said = {});
 
 // "nothing came within 5 seconds": start-up's patience run out.
-std::string nothing_within(std::chrono::seconds patience);
+std::string nothing_within(std::int64_t seconds);
 
 // "making shared memory: No space left on device": what the program was doing when the
 // system said no, and what the system said.

@@ -81,7 +81,7 @@ void Connection::await(const std::function<bool()>& done) {
 }
 
 void Connection::unanswered() const {
-    throw FatalError(FatalError::Kind::NoAnswer, display(), nothing_within(start_patience));
+    throw FatalError(FatalError::Kind::NoAnswer, display(), nothing_within(start_patience.count()));
 }
 
 void Connection::flush() {

@@ -145,8 +145,9 @@ TEST_F(Program, AnErrorInTheClickHandlerIsReportedAndTheLoopGoesOn) {
 
 TEST_F(Program, ABitmapTooLargeToAllocateIsReportedAndALaterClickThatFitsDraws) {
     run({resize(2000000, 2000000), click(5, 5), resize(862, 720), click(5, 5)});
-    ASSERT_EQ(record.messages.size(), 1u);
-    EXPECT_EQ(record.messages[0], "tplot: Out of memory.");
+    // The window that could not be shown at that size, then the click's bitmap, each in its box.
+    EXPECT_EQ(record.messages,
+              (std::vector<std::string>{"tplot: showing the window failed: out of memory", "tplot: Out of memory."}));
     // The first bitmap was never made, so the second click made one at the size that fits.
     EXPECT_EQ(bitmap().Width(), 862);
     EXPECT_EQ(screen(26, 490), blue);
@@ -172,7 +173,9 @@ TEST_F(Program, ABitmapLargerThanTheAvailableMemoryIsRefusedAndALaterClickThatFi
             EXPECT_EQ(err, "") << what;
             EXPECT_EQ(bitmap().Width(), c.width) << what;
         } else {
-            EXPECT_EQ(record.messages, std::vector<std::string>{"tplot: Out of memory."}) << what;
+            EXPECT_EQ(record.messages, (std::vector<std::string>{"tplot: showing the window failed: out of memory",
+                                                                 "tplot: Out of memory."}))
+                << what;
             EXPECT_NE(err.find("tplot: Out of memory.\n"), std::string::npos) << what << ": " << err;
             // No bitmap was made at that size, so the click at 300 x 200 made one there.
             EXPECT_EQ(bitmap().Width(), 300) << what;
@@ -191,8 +194,50 @@ TEST_F(Program, AWindowThatCannotBeShownIsSaidOnceUntilItIsShownAgain) {
     std::string const err = testing::internal::GetCapturedStderr();
     std::string const line = "tplot: showing the window failed: out of memory\n";
     EXPECT_EQ(err, line + line);
+    // And in a box each time, as a handler's error is.
+    EXPECT_EQ(record.messages, std::vector<std::string>(2, "tplot: showing the window failed: out of memory"));
     EXPECT_EQ(record.frame_width, 300);
     EXPECT_EQ(record.frame_height, 200);
+}
+
+TEST_F(Program, AWindowThatCannotBeShownIsToldInABoxUnlessTheBurstsClickToldItAlready) {
+    // 4 MiB free: a 2000 x 2000 frame does not fit, nor the bitmap a click there makes.
+    using Box = forms::NullBackend::Record::Box;
+    std::string const failed = "tplot: showing the window failed: out of memory";
+    struct Case {
+        const char* what;
+        std::vector<Burst> script;
+        Box box;
+        std::vector<std::string> boxes;
+        std::string err;
+    };
+    Burst resized_and_clicked = resize(2000, 2000);
+    for (auto const& step : click(5, 5))
+        resized_and_clicked.push_back(step);
+    Case const cases[] = {
+        {"the size alone", {resize(2000, 2000)}, Box::Shown, {failed}, failed + "\n"},
+        {"a box that cannot be shown", {resize(2000, 2000)}, Box::Refused, {failed},
+         failed + "\ntplot: the message could not be shown in a window\n"},
+        {"a box too large to make", {resize(2000, 2000)}, Box::OutOfMemory, {failed},
+         failed + "\ntplot: the message could not be shown in a window\n"},
+        // The click's box says why the window then cannot be shown: one box, two lines.
+        {"with a click in the same burst", {resized_and_clicked}, Box::Shown,
+         {"tplot: Out of memory."}, "tplot: Out of memory.\n" + failed + "\n"},
+    };
+    for (Case const& c : cases) {
+        record = {};
+        record.available_memory = 4u << 20;
+        record.box = c.box;
+        testing::internal::CaptureStderr();
+        auto script = c.script;
+        script.push_back(resize(300, 200));
+        run(script);
+        std::string const err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(record.messages, c.boxes) << c.what;
+        EXPECT_EQ(err, c.err) << c.what;
+        // The loop went on, and showed the next size.
+        EXPECT_EQ(record.frame_width, 300) << c.what;
+    }
 }
 
 TEST_F(Program, ABurstOfEventsIsShownOnceWithEveryPixelPainted) {

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "tests/e2e/expect.h"
 #include "tests/e2e/shared.h"
@@ -211,6 +212,7 @@ namespace {
 
 std::optional<Weston::View> dialog_of(Weston& weston, pid_t pid);
 void click_ok(Weston& weston, const Weston::View& v);
+void expect_show_failure_box(Weston& weston, WaylandTplot& app);
 
 // The shared suite's driver on weston, nested in an Xvfb.
 class WaylandApp final : public App {
@@ -576,7 +578,7 @@ std::pair<std::vector<std::string>, std::set<std::string>> configures(const std:
 }
 
 // A size whose buffer cannot be had: the configure that asked for it is acknowledged even
-// so, and the window goes on showing the picture it had.
+// so, the box says why, and the window goes on showing the picture it had, at its size.
 TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePicture) {
     if (sanitized)
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
@@ -594,8 +596,22 @@ TEST(Wayland, APaintThatCannotGetItsMemoryStillAnswersTheConfigureAndKeepsThePic
         return !received.empty() && acknowledged.count(received.back()) == 1;
     })) << "configure "
         << configures(app.output()).first.back() << " is not acknowledged";
-    EXPECT_EQ(mismatch(weston.capture(WaylandTplot::left, WaylandTplot::top, drawn.width, drawn.height), drawn), "");
-    // And it goes on from the size it shows.
+    ASSERT_NO_FATAL_FAILURE(expect_show_failure_box(weston, app));
+    Weston::View const v = app.view();
+    EXPECT_TRUE(v.width == drawn.width && v.height == drawn.height) << v.width << " x " << v.height;
+    // Once the box has gone from over it, the picture it had.
+    Image shown;
+    wait_until([&] {
+        return (shown = weston.capture(WaylandTplot::left, WaylandTplot::top, drawn.width, drawn.height)) == drawn;
+    });
+    EXPECT_EQ(mismatch(shown, drawn), "");
+    // And it goes on from the size it shows: a click there draws as ever (the same picture).
+    EXPECT_EQ(mismatch(app.click_unchanged(10, 10), drawn), "");
+    // The compositor asks for that size again as the focus comes back from the box: the size
+    // is kept, and neither the box nor the line comes again.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(dialog_of(weston, app.process().pid())) << "the box came again";
+    EXPECT_EQ(count(app.output(), "tplot: showing the window failed"), 1) << app.output();
     EXPECT_EQ(mismatch(app.resize(900, 700), predicted({click_step, {900, 700}})), "");
 }
 
@@ -653,6 +669,26 @@ Bounds box_bounds(const std::string& output) {
 // The box's OK button: centred, its centre 16 + 13 pixels above the bottom at scale 1.
 void click_ok(Weston& weston, const Weston::View& v) {
     weston.click(v.x + v.width / 2, v.y + v.height - 29);
+}
+
+// The box a window that cannot be shown opens: the line the program wrote for it on stderr
+// ("tplot: showing the window failed: ..."), shown in the box as the headless rendering draws
+// it; then dismissed with Return.
+void expect_show_failure_box(Weston& weston, WaylandTplot& app) {
+    std::optional<Weston::View> box;
+    ASSERT_TRUE(wait_until([&] { return (box = dialog_of(weston, app.process().pid())).has_value(); }))
+        << "no box; " << app.output();
+    std::string const out = app.output();
+    std::string const head = "tplot: showing the window failed: ";
+    auto const at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string const text = out.substr(at + 7, out.find('\n', at) - at - 7);
+    Image const expected = predicted_box(text, "1");
+    Image shown;
+    wait_until([&] { return (shown = weston.capture(box->x, box->y, expected.width, expected.height)) == expected; });
+    EXPECT_EQ(mismatch(shown, expected), "") << text;
+    weston.press_key("Return");
+    ASSERT_TRUE(wait_until([&] { return !dialog_of(weston, app.process().pid()); })) << "the box stays";
 }
 
 }  // namespace
@@ -840,17 +876,23 @@ TEST_P(WestonAtScale2, TheBoxIsTheHeadlessRenderingAtScale2) {
 }
 
 // A compositor asking for a size no buffer (or libdecor's frame) can have: the window keeps
-// the last size it showed, one line says why, and the loop goes on at the next size that fits.
+// the last size it showed, the box says why (once, until the window shows again), and the
+// loop goes on at the next size that fits.
 TEST(Wayland, ASizeThatCannotBeShownKeepsTheWindowAtItsLastSize) {
     for (bool const server_decorations : {true, false}) {
         SCOPED_TRACE(server_decorations ? "the compositor's title bar" : "libdecor's");
         XServer x;
         Weston weston(x, server_decorations);
         WaylandTplot app(weston);
+        bool first = true;
         for (const char* size : {"2147483647 2147483647", "23170 23170", "30000 30000", "16385 100"}) {
             weston.command(std::string("size ") + size);
+            if (std::exchange(first, false)) {
+                ASSERT_NO_FATAL_FAILURE(expect_show_failure_box(weston, app)) << size;
+            }
             std::this_thread::sleep_for(1s);
             ASSERT_TRUE(app.process().running()) << size << ": " << app.output();
+            EXPECT_FALSE(dialog_of(weston, app.process().pid())) << size << ": a second box";
             Weston::View const v = app.view();
             EXPECT_TRUE(v.width == 862 && v.height == 720) << size << ": " << v.width << " x " << v.height;
         }

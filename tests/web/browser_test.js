@@ -317,8 +317,8 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
     await page.close();
   }
 
-  it('shows a canvas beyond the browser\'s limit as a failed click, and takes a ratio beyond 8 as 8', ratioFree,
-     async () => {
+  it('shows a canvas beyond the browser\'s limit in the dialog and as a failed click, and takes a ratio beyond 8 as 8',
+     ratioFree, async () => {
        // 100000 device pixels wide: more than either browser makes a canvas.
        const page = await fresh();
        const wide = {width: 12500, height: 10};
@@ -326,6 +326,13 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
        await page.goto(origin + mount);
        await page.waitForFunction(() => window.tplotFrames > 0, {polling: 50, timeout: patience});
        if (face === undefined) face = await buttonFace(page);
+       // The page cannot be shown at that size: said in the dialog, as a desktop's box says it.
+       await messageOpen(page);
+       const cannot = 'showing the window failed: the browser cannot make a canvas of 100000 x 80 pixels';
+       assert.strictEqual((await dialogState(page)).text, cannot);
+       assert.ok(warnings.includes(`tplot: ${cannot}`), `stderr's line not in the console: ${warnings}`);
+       await page.click('#message button');
+       await page.waitForFunction(() => !document.getElementById('message').open, {polling: 50, timeout: patience});
        await clickOnly(page, {width: 400, height: 10});
        await messageOpen(page);
        // Then ratio 50 in a small viewport: the canvas is its CSS size times 8, and so is the

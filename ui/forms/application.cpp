@@ -2,6 +2,7 @@
 // caught and reported.
 #include "ui/forms/application.h"
 
+#include <utility>
 #include <variant>
 
 #include "ui/forms/sizing.h"
@@ -75,6 +76,9 @@ void TApplication::rescale(forms::Scale scale) {
 }
 
 bool TApplication::take_paint() {
+    // Called at the end of every burst, before presented: a box shown while the burst was
+    // handled tells of what its paint may fail for next.
+    m_boxed_in_burst = std::exchange(m_boxed, false);
     return m_main_form->take_invalidation();
 }
 
@@ -91,23 +95,39 @@ gfx::Pixel TApplication::colour(TColor c) const {
 void TApplication::presented(const forms::Outcome& outcome) {
     bool const reported = m_failing;
     m_failing = outcome.has_value();
-    if (outcome && !reported)
-        report(*outcome);
+    if (!outcome || reported)
+        return;
+    // The box the burst's handler showed (a click out of memory) already told the user why.
+    if (m_boxed_in_burst)
+        forms::say(forms::describe(*outcome));
+    else
+        tell(forms::describe(*outcome));
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) {
-    std::string const text = forms::describe(error);
+    tell(forms::describe(error));
+}
+
+void TApplication::tell(const std::string& text) {
     forms::say(text);
+    // One box at a time: what fails while one shows (the window behind it, painted meanwhile)
+    // is said on stderr only.
+    if (m_boxing)
+        return;
+    m_boxed = true;
+    m_boxing = true;
     // A box that cannot even be made (no memory left for its window, say) is one not shown:
     // its text is on stderr already, and the loop goes on. A lost display still ends it.
     bool shown = false;
     try {
         shown = m_backend->show_message(Title, text);
     } catch (const forms::FatalError&) {
+        m_boxing = false;
         throw;
     } catch (...) {
         shown = false;
     }
+    m_boxing = false;
     if (!shown)
         forms::say(forms::message_not_shown);
 }

@@ -60,7 +60,12 @@ private:
     // pixels. A scale equal to the form's changes nothing.
     void rescale(forms::Scale scale);
     [[nodiscard]] forms::Scene scene() const override;
+    // A window that stopped being shown is told as a handler's error is, in the box, once
+    // until it is shown again.
     void presented(const forms::Outcome& outcome) override;
+    // `text` on stderr and in a box over the main window (or a second line saying it could not
+    // be shown); while a box shows, on stderr alone.
+    void tell(const std::string& text);
     // The pixel for the form's colour: the system's own where it has one.
     [[nodiscard]] gfx::Pixel colour(TColor c) const;
 
@@ -68,6 +73,9 @@ private:
     forms::BoundedAllocator m_allocator{*m_backend};  // the backend's, within available memory
     TForm* m_main_form = nullptr;
     bool m_failing = false;  // a failure to show the window was reported, and no present has succeeded since
+    bool m_boxing = false;          // inside show_message
+    bool m_boxed = false;           // a box was shown since the last burst ended
+    bool m_boxed_in_burst = false;  // ...before the burst whose paint is reported now
 };
 
 // The program's one application object, set by main.

@@ -195,7 +195,9 @@ public:
     // What to show now.
     [[nodiscard]] virtual Scene scene() const = 0;
     // After each attempt to show the scene: how it went. A failure is reported once, until
-    // a present succeeds again.
+    // a present succeeds again, in a box as a handler's error is: so called only where the
+    // backend can show one (end_burst), never from a callback its system forbids a modal loop
+    // in (a Wayland listener).
     virtual void presented(const Outcome& outcome) = 0;
     // A failure the backend met that leaves the program running (a window without the title
     // bar it asked for, say). By default said on stderr, as ui/forms/words.cpp phrases it.

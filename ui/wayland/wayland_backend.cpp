@@ -161,7 +161,7 @@ public:
                 m_decor = std::move(std::get<std::unique_ptr<wayland::Decor>>(loaded));
         }
         m_main->frame(shell(), window.caption, logical,
-                      {[this] { m_refused = {}; },
+                      {[this] { m_refused = m_unbuffered = {}; },
                        {},
                        [this](int w, int h) { return fits(w, h); },
                        [this](int w, int h) { refused(w, h); },
@@ -277,30 +277,43 @@ private:
     }
 
     // The end of a burst for one window: its Host's scene if due, else what a configure owes.
-    static void paint(Host& host, wayland::Window& w) {
-        if (w.framed() && w.top().configured() &&
-            !end_burst(host, w.top().stale(), [&](const Scene& scene) { return w.present(scene); }))
+    // For the main window, a size the burst refused is this paint's failure: the Host tells
+    // it, here where it may show a box, the window shown again at the size it keeps. A size
+    // whose buffer could not be had is then refused as one that does not fit, so that the
+    // compositor asking for it again (as it does on each change of focus) is not told anew.
+    void paint(Host& host, wayland::Window& w) {
+        if (!w.framed() || !w.top().configured())
+            return;
+        bool const main = &w == &*m_main;
+        bool const refused = main && m_refusal.has_value();
+        Size const asked{w.top().width(), w.top().height()};
+        if (!end_burst(host, w.top().stale() || refused, [&](const Scene& scene) {
+                Outcome shown = w.present(scene);
+                if (shown && main)
+                    m_unbuffered = m_refused = asked;
+                Outcome const r = refused ? std::exchange(m_refusal, std::nullopt) : std::nullopt;
+                return shown ? shown : r;
+            }))
             w.commit_if_due();
     }
 
     // Whether a logical size the compositor asks for can be shown at the surface's scale.
     [[nodiscard]] bool fits(int width, int height) const {
+        if (m_unbuffered == Size{width, height})
+            return false;
         Scale const s = m_scale->scale();
         return fits_window(scaled(width, s), scaled(height, s), available_memory());
     }
 
-    // A size refused: said once for each size asked for in a row, however often it comes.
+    // A size refused, inside a listener: kept for the burst's paint, once for each size asked
+    // for in a row, however often it comes.
     void refused(int width, int height) {
         if (m_refused == Size{width, height})
             return;
         m_refused = {width, height};
-        Failure const f{Failure::Kind::ShowWindow, "the compositor asked for " + std::to_string(width) + " x " +
-                                                       std::to_string(height) +
-                                                       " logical pixels, more than a window's picture can take"};
-        if (m_host != nullptr)
-            m_host->report(f);
-        else
-            m_unreported = f;
+        m_refusal = Failure{Failure::Kind::ShowWindow, "the compositor asked for " + std::to_string(width) + " x " +
+                                                           std::to_string(height) +
+                                                           " logical pixels, more than a window's picture can take"};
     }
 
     // Listeners: each turns what the compositor says into our state or an Event.
@@ -323,7 +336,9 @@ private:
     std::optional<wayland::Seat> m_seat;  // the first the compositor offers
     std::optional<wayland::SurfaceScale> m_scale;
 
-    Size m_refused;  // the last size refused, while the compositor keeps asking for it
+    Size m_refused;     // the last size refused, while the compositor keeps asking for it
+    Outcome m_refusal;  // that refusal, until a paint of the main window reports it
+    Size m_unbuffered;  // the last size whose buffer could not be had, until another is taken
 
     std::optional<wayland::Window> m_main;
     wayland::Window* m_box = nullptr;  // the dialog's, while one shows

@@ -216,13 +216,22 @@ TEST_F(Program, AWindowThatCannotBeShownIsToldInABoxUnlessTheBurstsClickToldItAl
         resized_and_clicked.push_back(step);
     Case const cases[] = {
         {"the size alone", {resize(2000, 2000)}, Box::Shown, {failed}, failed + "\n"},
-        {"a box that cannot be shown", {resize(2000, 2000)}, Box::Refused, {failed},
+        {"a box that cannot be shown",
+         {resize(2000, 2000)},
+         Box::Refused,
+         {failed},
          failed + "\ntplot: the message could not be shown in a window\n"},
-        {"a box too large to make", {resize(2000, 2000)}, Box::OutOfMemory, {failed},
+        {"a box too large to make",
+         {resize(2000, 2000)},
+         Box::OutOfMemory,
+         {failed},
          failed + "\ntplot: the message could not be shown in a window\n"},
         // The click's box says why the window then cannot be shown: one box, two lines.
-        {"with a click in the same burst", {resized_and_clicked}, Box::Shown,
-         {"tplot: Out of memory."}, "tplot: Out of memory.\n" + failed + "\n"},
+        {"with a click in the same burst",
+         {resized_and_clicked},
+         Box::Shown,
+         {"tplot: Out of memory."},
+         "tplot: Out of memory.\n" + failed + "\n"},
     };
     for (Case const& c : cases) {
         record = {};

@@ -119,7 +119,8 @@ void ScaleProxy::start(Weston& weston) {
     sockaddr_un const a = address(m_path);
     ::unlink(m_path.c_str());
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listener, 1) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0)
+        ::listen(m_listener, 1) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_announce, O_CLOEXEC) != 0 ||
+        ::pipe2(m_announced, O_CLOEXEC) != 0)
         throw std::runtime_error("the scale proxy cannot listen at " + m_path);
     for (std::string& e : m_environment)
         if (e.rfind("WAYLAND_DISPLAY=", 0) == 0)
@@ -131,13 +132,40 @@ ScaleProxy::~ScaleProxy() {
     char const stop = 1;
     [[maybe_unused]] ssize_t const n = ::write(m_stop[1], &stop, 1);
     m_thread.join();
-    for (int fd : {m_listener, m_stop[0], m_stop[1]})
+    for (int fd : {m_listener, m_stop[0], m_stop[1], m_announce[0], m_announce[1], m_announced[0], m_announced[1]})
         ::close(fd);
     ::unlink(m_path.c_str());
 }
 
 std::vector<std::string> ScaleProxy::client_environment() const {
     return m_environment;
+}
+
+void ScaleProxy::announce(std::int32_t scale) {
+    m_scale = scale;
+    char const go = 1;
+    if (::write(m_announce[1], &go, 1) != 1)
+        return;
+    pollfd done{m_announced[0], POLLIN, 0};
+    if (::poll(&done, 1, 5000) == 1) {
+        char got = 0;
+        [[maybe_unused]] ssize_t const n = ::read(m_announced[0], &got, 1);
+    }
+}
+
+std::string ScaleProxy::announcement() const {
+    std::string out;
+    auto const put = [&](std::uint32_t w) { out.append(reinterpret_cast<const char*>(&w), sizeof w); };
+    for (auto const& [output, version] : m_outputs) {
+        if (version < 2)
+            continue;
+        put(output);  // wl_output.scale(factor)
+        put(12u << 16 | 3u);
+        put(static_cast<std::uint32_t>(m_scale.load()));
+        put(output);  // wl_output.done
+        put(8u << 16 | 2u);
+    }
+    return out;
 }
 
 // A message on its way: a registry or output the client made noted, an id the server freed
@@ -154,12 +182,13 @@ void ScaleProxy::look_at(std::string& message, bool going_up) {
         std::size_t const padded = (length + 3) / 4 * 4;
         if (16 + padded + 8 <= size &&
             std::string_view(message.data() + 16, length > 0 ? length - 1 : 0) == "wl_output")
-            m_outputs.insert(word(message, 16 + padded + 4));
+            m_outputs[word(message, 16 + padded + 4)] = word(message, 16 + padded);
     } else if (!going_up && object == 1 && opcode == 1 && size >= 12) {
         m_outputs.erase(word(message, 8));  // wl_display.delete_id: the id may be reused
         m_registries.erase(word(message, 8));
     } else if (!going_up && m_outputs.count(object) == 1 && opcode == 3 && size >= 12 && m_scale != 0) {
-        std::memcpy(message.data() + 8, &m_scale, sizeof m_scale);  // wl_output.scale
+        std::int32_t const scale = m_scale;
+        std::memcpy(message.data() + 8, &scale, sizeof scale);  // wl_output.scale
         ++m_rewritten;
     }
     if (m_bounds)
@@ -238,9 +267,23 @@ void ScaleProxy::forward(int client, int server) {
     Pipe up{client, server, {}, {}};
     Pipe down{server, client, {}, {}};
     for (;;) {
-        std::array<pollfd, 3> fds{{{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}}};
+        std::array<pollfd, 4> fds{
+            {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}, {m_announce[0], POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) <= 0 || (fds[2].revents & POLLIN) != 0)
             break;
+        // Between whole messages: what pass keeps back is only ever the start of one.
+        if ((fds[3].revents & POLLIN) != 0) {
+            char got = 0;
+            [[maybe_unused]] ssize_t const n = ::read(m_announce[0], &got, 1);
+            std::string const events = announcement();
+            m_rewritten += static_cast<int>(events.size() / 20);
+            Pipe now{server, client, {}, {}};
+            bool const sent = write_all(now, events);
+            char const done = 1;
+            [[maybe_unused]] ssize_t const w = ::write(m_announced[1], &done, 1);
+            if (!sent)
+                break;
+        }
         if ((fds[0].revents & (POLLIN | POLLHUP)) != 0 && !(read_some(up) && pass(up, true)))
             break;
         if ((fds[1].revents & (POLLIN | POLLHUP)) != 0 && !(read_some(down) && pass(down, false)))

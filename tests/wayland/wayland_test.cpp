@@ -1140,3 +1140,46 @@ TEST(Wayland, OnAnOutputNarrowerThanTheBoxTheBoxIsLaidOutForItAndFitsOnIt) {
         EXPECT_TRUE(app.process().running());
     }
 }
+
+// An output whose scale becomes 1000 once the window shows with libdecor's title bar, as a
+// hostile compositor may say it (the proxy tells it): libdecor's plugin would draw its frame at
+// that scale, and dies on a buffer it cannot map (it prints "mmap failed"). tplot hears the
+// scale before libdecor does, frames its window plain and lets libdecor go: the window goes on,
+// drawn at the scale it bounds its buffers to, and one line says why.
+TEST(Wayland, AnOutputScaleOf1000AfterLibdecorsFrameShowsDropsLibdecorAndTheWindowGoesOn) {
+    XServer x;
+    Weston weston(x);
+    ScaleProxy proxy(weston, 0);
+    // Room for the window at scale 8, not for a frame drawn at 1000 (where the sanitizer's
+    // shadow memory allows a limit).
+    Tplot app(proxy.client_environment(), sanitized ? "" : "-v 2097152");
+    // weston sees the proxy's process, the test's, as the client: its window is told by its title.
+    auto const window = [&]() -> std::optional<Weston::View> {
+        for (Weston::View const& v : weston.toplevels())
+            if (v.title == WaylandTplot::title)
+                return v;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(wait_until([&] { return window() || !app.process().running(); })) << app.output();
+    ASSERT_TRUE(window()) << "no window; " << app.output();
+    std::set<std::string> const objects = proc::shared_objects(app.process().pid());
+    ASSERT_TRUE(std::any_of(objects.begin(), objects.end(), [](const std::string& o) {
+        return o.find("libdecor") != std::string::npos;
+    })) << "libdecor draws no title bar here";
+    // Once libdecor's frame is on the output and drawn.
+    ASSERT_TRUE(wait_until([&] { return weston.decoration_scale(::getpid()) == 1; })) << app.output();
+    proxy.announce(1000);
+    ASSERT_GT(proxy.rewritten(), 0);
+    ASSERT_TRUE(wait_until([&] { return app.output().find("tplot: ") != std::string::npos; })) << "nothing said";
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(app.process().running()) << app.output();
+    expect_one_clear_line(app.output());
+    EXPECT_NE(app.output().find("tplot: loading libdecor failed: an output's scale is 1000"), std::string::npos)
+        << app.output();
+    // Still there, at its size.
+    std::optional<Weston::View> v;
+    EXPECT_TRUE(wait_until([&] { return (v = window()) && v->width == 862 && v->height == 720; }))
+        << (v ? std::to_string(v->width) + " x " + std::to_string(v->height) : "the window went");
+    // At scale 8 at most: its buffer (862 x 720 at 8 is 159 MB) and a little more.
+    EXPECT_LT(app.process().resident_bytes(), std::uint64_t{512} << 20);
+}

@@ -72,7 +72,7 @@ private:
     std::unique_ptr<forms::Backend> m_backend;
     forms::BoundedAllocator m_allocator{*m_backend};  // the backend's, within available memory
     TForm* m_main_form = nullptr;
-    bool m_failing = false;  // a failure to show the window was reported, and no present has succeeded since
+    bool m_failing = false;         // a failure to show the window was reported, and no present has succeeded since
     bool m_boxing = false;          // inside show_message
     bool m_boxed = false;           // a box was shown since the last burst ended
     bool m_boxed_in_burst = false;  // ...before the burst whose paint is reported now

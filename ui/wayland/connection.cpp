@@ -51,10 +51,13 @@ Connection::Connection() : m_name(display_name()) {
         std::string const why = library_said.empty() ? std::strerror(errno) : library_said;
         throw Unreachable(display(), why);
     }
+    m_first = wl_display_create_queue(m_display);
 }
 
+// The queue after every proxy on it, which the backend destroys first.
 Connection::~Connection() {
     wl_display_flush(m_display);
+    wl_event_queue_destroy(m_first);
     wl_display_disconnect(m_display);
 }
 
@@ -94,7 +97,7 @@ void Connection::flush() {
 }
 
 void Connection::dispatch_pending() {
-    if (wl_display_dispatch_pending(m_display) < 0)
+    if (wl_display_dispatch_queue_pending(m_display, m_first) < 0 || wl_display_dispatch_pending(m_display) < 0)
         lost();
     if (dispatched)
         dispatched();

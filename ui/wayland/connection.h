@@ -31,6 +31,10 @@ public:
 
     // Runs after each dispatch of what the compositor said; may throw.
     std::function<void()> dispatched;
+    // A queue whose events are handed to their listeners before the default queue's, after
+    // each read: what this program must hear before libdecor, whose objects are all on the
+    // default queue and whose listeners run only as that is dispatched.
+    [[nodiscard]] wl_event_queue* first_queue() const { return m_first; }
 
     // Waits until the compositor has answered everything sent so far, as wl_display_roundtrip
     // does, but beside the stop signal and for the start-up's patience at most; throws
@@ -53,6 +57,7 @@ private:
 
     std::string m_name;
     wl_display* m_display = nullptr;
+    wl_event_queue* m_first = nullptr;
     bool m_stop = false;
 };
 

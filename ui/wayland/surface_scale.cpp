@@ -19,6 +19,7 @@ struct SurfaceScale::Output {
     zxdg_output_v1* xdg = nullptr;  // its logical size, where the compositor says it
     OutputState state;              // as of its last done
     OutputState pending;            // as its events say since
+    std::int32_t said_scale = 1;    // the last wl_output.scale, unbounded
     bool entered = false;           // the surface is on it
 };
 
@@ -64,9 +65,13 @@ const wl_output_listener SurfaceScale::s_output = [] {
         Output& o = output_of(data);
         o.state = o.pending;
         o.owner->update();
+        // After the scale it brings, which the window hears of while its frame is configured.
+        if (o.said_scale > 8 && o.owner->unbounded)
+            o.owner->unbounded(o.said_scale);
     };
     l.scale = [](void* data, wl_output* /*output*/, std::int32_t factor) {
         Output& o = output_of(data);
+        o.said_scale = factor;
         o.pending.scale = std::clamp(factor, 1, 8);
         o.owner->m_largest_output_scale = std::max(o.owner->m_largest_output_scale, factor);
     };
@@ -125,7 +130,7 @@ Size logical_size(const OutputState& output) {
     return {width / s, height / s};
 }
 
-SurfaceScale::SurfaceScale() = default;
+SurfaceScale::SurfaceScale(wl_event_queue* queue) : m_queue(queue) {}
 
 SurfaceScale::~SurfaceScale() {
     if (m_fractional != nullptr)
@@ -151,6 +156,8 @@ bool SurfaceScale::bind(wl_registry* registry, std::uint32_t name, std::string_v
         o->name = name;
         o->output =
             static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
+        if (m_queue != nullptr)
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(o->output), m_queue);
         wl_output_add_listener(o->output, &s_output, o.get());
         describe(*o);
         m_outputs.push_back(std::move(o));
@@ -221,6 +228,9 @@ void SurfaceScale::describe(Output& output) {
     if (m_output_manager == nullptr || output.xdg != nullptr)
         return;
     output.xdg = zxdg_output_manager_v1_get_xdg_output(m_output_manager, output.output);
+    // With its output's events, in their order: version 3's logical size ends at wl_output.done.
+    if (m_queue != nullptr)
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(output.xdg), m_queue);
     zxdg_output_v1_add_listener(output.xdg, &s_xdg_output, &output);
 }
 

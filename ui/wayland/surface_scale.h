@@ -52,7 +52,8 @@ struct OutputState {
 
 class SurfaceScale {
 public:
-    SurfaceScale();
+    // The outputs' events on `queue` (the default one where null): see Connection::first_queue.
+    explicit SurfaceScale(wl_event_queue* queue = nullptr);
     ~SurfaceScale();
     SurfaceScale(const SurfaceScale&) = delete;
     SurfaceScale& operator=(const SurfaceScale&) = delete;
@@ -84,6 +85,10 @@ public:
     // The largest wl_output.scale any output has said, unbounded: the scale libdecor's plugin,
     // which reads the outputs itself, would draw a frame at.
     [[nodiscard]] std::int32_t largest_output_scale() const { return m_largest_output_scale; }
+    // Called at the done of an output that said a wl_output.scale beyond what a buffer of ours
+    // is drawn at (8), with that scale: on the first queue, before libdecor's plugin, which
+    // binds the outputs too, hears the same news on its own.
+    std::function<void(std::int32_t scale)> unbounded;
 
     // The compositor's viewporter, which shows a buffer at a fractional scale; null where it
     // offers none (and scale() is then whole).
@@ -108,6 +113,7 @@ private:
     wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
     zxdg_output_manager_v1* m_output_manager = nullptr;
     wl_surface* m_surface = nullptr;
+    wl_event_queue* m_queue;
     wp_fractional_scale_v1* m_fractional = nullptr;
     std::optional<Scale> m_preferred;  // the compositor's fractional scale, once it said one
     Scale m_scale;

@@ -39,7 +39,7 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 class WaylandBackend final : public Backend {
 public:
     WaylandBackend() {
-        m_scale.emplace();
+        m_scale.emplace(m_wl.first_queue());
         m_wl.dispatched = [this] {
             if (m_decor == nullptr)
                 return;
@@ -80,6 +80,7 @@ public:
             if (m_main)
                 m_main->rescale(m_scale->scale());
         };
+        m_scale->unbounded = [this](std::int32_t s) { undecorate(s); };
         make_toplevel(window, m_decoration_manager == nullptr, design);
         await_configure();
         // A compositor that offers to draw the title bar may still answer that the client
@@ -146,11 +147,10 @@ public:
     // it offers one.
     void make_toplevel(const WindowDesign& window, bool libdecor, Size logical) {
         // libdecor's plugin reads the outputs' scales itself and draws its frame at them: at a
-        // scale beyond what our buffers take, gigabytes (8.6 GB at 1000). Declined there.
-        // FIXME: an output that comes later with such a scale still reaches a frame made.
+        // scale beyond what our buffers take, gigabytes (8.6 GB at 1000). Declined there, and
+        // dropped where such a scale comes later (undecorate).
         if (std::int32_t const s = m_scale->largest_output_scale(); libdecor && !Scale{s, 1}.valid()) {
-            m_unreported = Failure{Failure::Kind::Decorate, "an output's scale is " + std::to_string(s) +
-                                                                ", more than its frame may be drawn at"};
+            m_unreported = unbounded_scale(s);
             libdecor = false;
         }
         if (libdecor) {
@@ -166,6 +166,28 @@ public:
                        [this](int w, int h) { return fits(w, h); },
                        [this](int w, int h) { refused(w, h); },
                        [this] { return m_scale->screen(); }});
+    }
+
+    static Failure unbounded_scale(std::int32_t s) {
+        return {Failure::Kind::Decorate,
+                "an output's scale is " + std::to_string(s) + ", more than its frame may be drawn at"};
+    }
+
+    // An output said a scale beyond ours. libdecor's plugin hears it on its own binding of the
+    // output and, at that output's done, draws every frame it shows at that scale; its
+    // listeners run only as the default queue is dispatched, and ours came first (on the first
+    // queue). So libdecor goes now, before it hears it: each window framed by it is framed
+    // plain, and its context released, its objects destroyed with the news queued for them.
+    void undecorate(std::int32_t s) {
+        if (m_decor == nullptr)
+            return;
+        wayland::Shell plain = shell();
+        plain.decor = nullptr;
+        for (wayland::Window* w : {m_main ? &*m_main : nullptr, m_box})
+            if (w != nullptr && w->framed())
+                w->reframe(plain);
+        m_decor.reset();
+        m_unreported = unbounded_scale(s);
     }
 
     // What a window of ours is made with. The desktop entry's name as its app id, so the
@@ -185,8 +207,6 @@ public:
 
     void run(Host& host) override {
         m_host = &host;
-        if (m_unreported)
-            host.report(*std::exchange(m_unreported, std::nullopt));
         Router router(&host);
         loop(router);
         m_host = nullptr;
@@ -252,6 +272,8 @@ private:
         while (!m_wl.stopped()) {
             if (!hand_over(router))
                 return;
+            if (m_unreported && m_host != nullptr)
+                m_host->report(*std::exchange(m_unreported, std::nullopt));
             if (router.main() != nullptr && m_main)
                 paint(*router.main(), *m_main);
             if (router.dialog() != nullptr && m_box != nullptr)
@@ -331,7 +353,7 @@ private:
 
     std::string m_app_id{program_name()};
     std::unique_ptr<wayland::Decor> m_decor;
-    Outcome m_unreported;  // what open_window met, for run to hand the Host
+    Outcome m_unreported;  // what the backend met that leaves it running, for the loop to hand the Host
     std::optional<wayland::Cursor> m_cursor;
     std::optional<wayland::Seat> m_seat;  // the first the compositor offers
     std::optional<wayland::SurfaceScale> m_scale;

@@ -37,6 +37,7 @@ Window::~Window() {
 void Window::frame(const Shell& shell, const std::string& title, Size logical, Toplevel::Callbacks callbacks,
                    const Window* parent, bool fixed) {
     m_top.reset();
+    m_framing = {title, callbacks, parent, fixed};
     m_resized = std::move(callbacks.resized);
     callbacks.resized = [this] { configured(); };
     callbacks.close = [this, close = std::move(callbacks.close)] {
@@ -46,6 +47,15 @@ void Window::frame(const Shell& shell, const std::string& title, Size logical, T
     };
     m_top.emplace(shell, m_surface, title, logical.width, logical.height, std::move(callbacks),
                   parent != nullptr && parent->m_top ? &*parent->m_top : nullptr, fixed);
+}
+
+void Window::reframe(const Shell& shell) {
+    Size const logical{m_top->width(), m_top->height()};
+    m_top.reset();
+    wl_surface_attach(m_surface, nullptr, 0, 0);
+    wl_surface_commit(m_surface);
+    Framing f = m_framing;
+    frame(shell, f.title, logical, std::move(f.callbacks), f.parent, f.fixed);
 }
 
 int Window::integer_scale() const {

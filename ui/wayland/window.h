@@ -46,6 +46,9 @@ public:
     // (where given) has run.
     void frame(const Shell& shell, const std::string& title, Size logical, Toplevel::Callbacks callbacks,
                const Window* parent = nullptr, bool fixed = false);
+    // Frames it anew with `shell`, as frame last did, at the logical size it has: its surface
+    // is unmapped first, as a new frame needs, and shown again once that is configured.
+    void reframe(const Shell& shell);
 
     [[nodiscard]] Role role() const { return m_role; }
     [[nodiscard]] wl_surface* surface() const { return m_surface; }
@@ -107,6 +110,14 @@ private:
     Buffers::Allocator m_allocator{m_buffers};
     std::optional<Toplevel> m_top;
     std::function<void()> m_resized;
+    // What frame was last given, for reframe.
+    struct Framing {
+        std::string title;
+        Toplevel::Callbacks callbacks;
+        const Window* parent = nullptr;
+        bool fixed = false;
+    };
+    Framing m_framing;
     Size m_told;
     Size m_shown;  // the logical size of the buffer last shown
 };

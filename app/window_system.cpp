@@ -19,20 +19,12 @@ bool set(const char* v) {
     throw forms::FatalError(forms::FatalError::Kind::NoDisplay, {}, std::move(reason));
 }
 
-// "a", "a or b", "a, b or c" (with `last` "or").
-template <class Word>
-std::string either(std::span<const WindowSystem> built, Word word, std::string_view last = "or") {
-    std::string out;
-    for (std::size_t i = 0; i < built.size(); ++i) {
-        if (i + 1 == built.size() && i > 0) {
-            out += ' ';
-            out += last;
-            out += ' ';
-        } else if (i > 0) {
-            out += ", ";
-        }
-        out += word(built[i]);
-    }
+// Each built system's `field`, in the build's order.
+template <class Field>
+std::vector<std::string> each(std::span<const WindowSystem> built, Field field) {
+    std::vector<std::string> out;
+    for (auto const& s : built)
+        out.emplace_back(field(s));
     return out;
 }
 }  // namespace
@@ -49,9 +41,8 @@ std::vector<const WindowSystem*> choose_window_system(std::span<const WindowSyst
             if (s.name == f)
                 return {&s};
         }
-        auto const name = [](const WindowSystem& s) { return std::string(s.name); };
-        nothing_to_choose("TPLOT_BACKEND is " + forms::quoted(f) + "; it can be " + (built.size() == 1 ? "only " : "") +
-                          either(built, name));
+        nothing_to_choose(
+            forms::none_named("TPLOT_BACKEND", f, each(built, [](const WindowSystem& s) { return s.name; })));
     }
     std::vector<const WindowSystem*> named;
     for (auto const& s : built) {
@@ -61,11 +52,7 @@ std::vector<const WindowSystem*> choose_window_system(std::span<const WindowSyst
     std::stable_sort(named.begin(), named.end(),
                      [](const WindowSystem* a, const WindowSystem* b) { return a->preference < b->preference; });
     if (named.empty()) {
-        auto const variable = [](const WindowSystem& s) { return std::string(s.display_variable); };
-        if (built.size() == 1)
-            nothing_to_choose(forms::not_set(either(built, variable)));
-        nothing_to_choose(built.size() == 2 ? "neither " + either(built, variable, "nor") + " is set"
-                                            : "none of " + either(built, variable) + " is set");
+        nothing_to_choose(forms::none_set(each(built, [](const WindowSystem& s) { return s.display_variable; })));
     }
     return named;
 }
@@ -78,9 +65,7 @@ std::unique_ptr<forms::Backend> connect(std::span<const WindowSystem* const> cho
             if (i + 1 >= chosen.size())
                 throw;
             auto const& next = *chosen[i + 1];
-            forms::say(std::string(e.what()) + "; using " +
-                       forms::describe(forms::Display{std::string(next.system), environment(next.display_variable)}) +
-                       " instead");
+            forms::say(forms::instead(e.what(), {std::string(next.system), environment(next.display_variable)}));
         }
     }
 }

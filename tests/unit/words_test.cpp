@@ -159,3 +159,16 @@ TEST(Words, TheReasonsTheSystemsShareHaveOnePhrasingEach) {
     for (auto const& c : cases)
         EXPECT_EQ(FatalError(c.kind, c.display, c.reason).what(), std::string(c.says));
 }
+
+// The choice of window system in words, for builds with one, two and three systems: the
+// list reads as English at each length.
+TEST(Words, TheChoiceOfWindowSystemReadsAsOneSentenceAtAnyCount) {
+    EXPECT_EQ(forms::none_set({"DISPLAY"}), "DISPLAY is not set");
+    EXPECT_EQ(forms::none_set({"DISPLAY", "WAYLAND_DISPLAY"}), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_EQ(forms::none_set({"DISPLAY", "WAYLAND_DISPLAY", "FB"}), "none of DISPLAY, WAYLAND_DISPLAY or FB is set");
+    EXPECT_EQ(forms::none_named("TPLOT_BACKEND", "x", {"x11"}), "TPLOT_BACKEND is \"x\"; it can be only x11");
+    EXPECT_EQ(forms::none_named("TPLOT_BACKEND", "x", {"x11", "wayland", "fb"}),
+              "TPLOT_BACKEND is \"x\"; it can be x11, wayland or fb");
+    EXPECT_EQ(forms::instead("cannot connect to Wayland display \"w\": gone", {"X11", ":0"}),
+              "cannot connect to Wayland display \"w\": gone; using X11 display \":0\" instead");
+}

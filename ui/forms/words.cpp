@@ -24,6 +24,41 @@ std::string not_set(std::string_view variable) {
     return std::string(variable) + " is not set";
 }
 
+namespace {
+// "a", "a or b", "a, b or c", with `last` for "or".
+std::string listed(const std::vector<std::string>& words, std::string_view last = "or") {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && i + 1 == words.size()) {
+            out += ' ';
+            out += last;
+            out += ' ';
+        } else if (i > 0) {
+            out += ", ";
+        }
+        out += words[i];
+    }
+    return out;
+}
+}  // namespace
+
+std::string none_set(const std::vector<std::string>& variables) {
+    if (variables.size() == 1)
+        return not_set(variables[0]);
+    if (variables.size() == 2)
+        return "neither " + listed(variables, "nor") + " is set";
+    return "none of " + listed(variables) + " is set";
+}
+
+std::string none_named(std::string_view variable, std::string_view value, const std::vector<std::string>& choices) {
+    return std::string(variable) + " is " + forms::quoted(value) + "; it can be " +
+           (choices.size() == 1 ? "only " : "") + listed(choices);
+}
+
+std::string instead(std::string_view why, const Display& next) {
+    return std::string(why) + "; using " + describe(next) + " instead";
+}
+
 std::string offers_no(std::string_view what) {
     return "it offers no " + std::string(what);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/forms/backend.h"
 
@@ -30,6 +31,18 @@ inline constexpr std::string_view out_of_memory = "out of memory";
 
 // "DISPLAY is not set": the variable that names a display, unset or empty.
 std::string not_set(std::string_view variable);
+
+// "neither DISPLAY nor WAYLAND_DISPLAY is set": none of the variables that name a display is,
+// as not_set says one.
+std::string none_set(const std::vector<std::string>& variables);
+
+// "TPLOT_BACKEND is \"X11\"; it can be x11 or wayland" ("only x11" where there is one): a
+// variable's value that names none of the choices.
+std::string none_named(std::string_view variable, std::string_view value, const std::vector<std::string>& choices);
+
+// "<why>; using X11 display \":0\" instead": the display chosen first out of reach, and the
+// one tried next.
+std::string instead(std::string_view why, const Display& next);
 
 // "it offers no wl_shm": what the display lacks and the program needs.
 std::string offers_no(std::string_view what);

@@ -10,7 +10,8 @@ root=$(realpath -m "$2")
 # What tplot and its tests link (with what the .pc files they read require), and the headers
 # and .pc files the configure step looks for.
 pkgs=(libxcb1 libxcb1-dev libxcb-shm0 libxcb-shm0-dev libxcb-randr0 libxcb-randr0-dev libxcb-render0 libxcb-render0-dev
-      libxau6 libxau-dev libxdmcp6 libxdmcp-dev libbsd0 libmd0 x11proto-dev libwayland-client0 libwayland-cursor0 libwayland-dev libffi8 libffi-dev wayland-protocols
+      libxau6 libxau-dev libxdmcp6 libxdmcp-dev libbsd0 libmd0 x11proto-dev libwayland-client0 libwayland-cursor0
+      libwayland-dev libffi8 libffi-dev wayland-protocols
       libdecor-0-0 libdecor-0-dev libstb0 libstb-dev)
 
 stamp=$root/.packages

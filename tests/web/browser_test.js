@@ -332,7 +332,10 @@ describe(`the page in ${engine} at devicePixelRatio ${ratio}`, () => {
        assert.strictEqual((await dialogState(page)).text, cannot);
        assert.ok(warnings.includes(`tplot: ${cannot}`), `stderr's line not in the console: ${warnings}`);
        await page.click('#message button');
-       await page.waitForFunction(() => !document.getElementById('message').open, {polling: 50, timeout: patience});
+       // Closed once its close event has run, which gives the canvas back its focus and its clicks.
+       await page.waitForFunction(
+           () => !document.getElementById('message').open && document.activeElement === document.getElementById('canvas'),
+           {polling: 50, timeout: patience});
        await clickOnly(page, {width: 400, height: 10});
        await messageOpen(page);
        // Then ratio 50 in a small viewport: the canvas is its CSS size times 8, and so is the

@@ -86,18 +86,30 @@ bool regular_file(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-// The start of the regular file at `path`, at most `limit` bytes; empty where there is none.
-std::string read_text(const std::string& path, std::size_t limit) {
+// The regular file at `path` opened for reading, and its length; -1 where it is none (a
+// directory, a pipe). Not blocking: a pipe in a theme's directory is no reason to wait.
+int open_regular(const std::string& path, std::uint64_t& length) {
     int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return {};
-    std::string text;
+        return -1;
     struct stat s {};
-    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
-        text.resize(limit);
-        ssize_t const n = ::read(fd, text.data(), limit);
-        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+        ::close(fd);
+        return -1;
     }
+    length = static_cast<std::uint64_t>(s.st_size);
+    return fd;
+}
+
+// The start of the regular file at `path`, at most `limit` bytes; empty where there is none.
+std::string read_text(const std::string& path, std::size_t limit) {
+    std::uint64_t length = 0;
+    int const fd = open_regular(path, length);
+    if (fd < 0)
+        return {};
+    std::string text(limit, '\0');
+    ssize_t const n = ::read(fd, text.data(), limit);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     ::close(fd);
     return text;
 }
@@ -181,32 +193,26 @@ std::optional<CursorImage> read_cursor(const ReadAt& read, int size) {
 }
 
 std::optional<CursorImage> read_cursor_file(const std::string& path, int size) {
-    // Not blocking: a pipe in a theme's directory is no reason to wait.
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t length = 0;
+    int const fd = open_regular(path, length);
     if (fd < 0)
         return std::nullopt;
-    std::optional<CursorImage> image;
-    struct stat s {};
-    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
-        auto const length = static_cast<std::uint64_t>(s.st_size);
-        image = read_cursor(
-            [fd, length](std::uint64_t offset, std::span<std::uint8_t> out) {
-                if (offset > length || out.size() > length - offset)
+    std::optional<CursorImage> image = read_cursor(
+        [fd, length](std::uint64_t offset, std::span<std::uint8_t> out) {
+            if (offset > length || out.size() > length - offset)
+                return false;
+            std::size_t done = 0;
+            while (done < out.size()) {
+                ssize_t const n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
                     return false;
-                std::size_t done = 0;
-                while (done < out.size()) {
-                    ssize_t const n =
-                        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n <= 0)
-                        return false;
-                    done += static_cast<std::size_t>(n);
-                }
-                return true;
-            },
-            size);
-    }
+                done += static_cast<std::size_t>(n);
+            }
+            return true;
+        },
+        size);
     ::close(fd);
     return image;
 }

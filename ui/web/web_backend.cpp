@@ -98,8 +98,8 @@ public:
         m_css_width = box[0];
         m_css_height = box[1];
         m_size = web::device_size({box[0], box[1], box[2]});
-        m_scaling.user_scale = window.user_scale;
-        m_scale = scale_in_force(m_scaling, web::scale_of(box[2]));
+        m_design = window;
+        m_scale = scale_in_force(m_design, web::scale_of(box[2]));
         if (window.icon.pixels != nullptr) {
             std::vector<std::uint32_t> icon(static_cast<std::size_t>(window.icon.width) *
                                             static_cast<std::size_t>(window.icon.height));
@@ -155,7 +155,7 @@ public:
         self->m_css_width = box.css_width;
         self->m_css_height = box.css_height;
         Size const size = web::device_size(box);
-        Scale const scale = scale_in_force(self->m_scaling, web::scale_of(box.ratio));
+        Scale const scale = scale_in_force(self->m_design, web::scale_of(box.ratio));
         Size const before = std::exchange(self->m_size, size);
         // A new ratio is a new scale, before the size it brings: the bitmap is made anew for
         // it, at the canvas's new size already, so that a picture it allows can be shown.
@@ -314,7 +314,7 @@ private:
     double m_css_width = 0;  // and in CSS pixels, which mouse events use
     double m_css_height = 0;
     Scale m_scale;           // the scale last reported
-    WindowDesign m_scaling;  // of the design, only the user's scale, which holds over the ratio
+    WindowDesign m_design;   // the window's, with the user's scale, which holds over the ratio
     bool m_unshown = false;  // the canvas does not show the Host's latest scene
     bool m_frame_requested = false;
     bool m_message_open = false;

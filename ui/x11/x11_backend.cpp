@@ -37,6 +37,14 @@ namespace {
 
 using x11::EventPtr;
 
+// A property's 32-bit values as the server sent them; none where it sent none, or another format.
+std::span<const std::uint32_t> cardinals(const xcb_get_property_reply_t* r) {
+    if (r == nullptr || r->format != 32)
+        return {};
+    return {static_cast<const std::uint32_t*>(xcb_get_property_value(r)),
+            static_cast<std::size_t>(xcb_get_property_value_length(r)) / 4};
+}
+
 // A button's press or release as our event, in the window's coordinates.
 Event mouse_event(const xcb_generic_event_t& e) {
     auto const& x = reinterpret_cast<const xcb_button_press_event_t&>(e);
@@ -224,12 +232,6 @@ X11Backend::Desktop X11Backend::desktop(int x, int y) {
     xcb_window_t const root = m_x.screen().root;
     TRect const screen{0, 0, m_x.screen().width_in_pixels, m_x.screen().height_in_pixels};
     using Reply = std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter>;
-    auto const cardinals = [&](const Reply& r) {
-        if (r == nullptr || r->format != 32)
-            return std::span<const std::uint32_t>{};
-        return std::span<const std::uint32_t>(static_cast<const std::uint32_t*>(xcb_get_property_value(r.get())),
-                                              static_cast<std::size_t>(xcb_get_property_value_length(r.get())) / 4);
-    };
     // All asked at once. A desktop's worth for each of up to 64 desktops: more than any window
     // manager keeps; 1024 atoms supported, several times what one lists.
     auto const areas = xcb_get_property(c, 0, root, m_atoms.net_workarea, XCB_ATOM_CARDINAL, 0, 4 * 64);
@@ -249,9 +251,9 @@ X11Backend::Desktop X11Backend::desktop(int x, int y) {
     Reply const d(xcb_get_property_reply(c, current, nullptr));
     Reply const wm(xcb_get_property_reply(c, supported, nullptr));
     std::optional<std::uint32_t> desktop;
-    if (auto const v = cardinals(d); !v.empty())
+    if (auto const v = cardinals(d.get()); !v.empty())
         desktop = v.front();
-    TRect const work = x11::work_area(cardinals(a), desktop, screen);
+    TRect const work = x11::work_area(cardinals(a.get()), desktop, screen);
     std::vector<x11::Monitor> monitors;
     if (has_randr) {
         std::unique_ptr<xcb_randr_query_version_reply_t, x11::FreeDeleter> const v(
@@ -264,7 +266,7 @@ X11Backend::Desktop X11Backend::desktop(int x, int y) {
             monitors = x11::monitors({reinterpret_cast<const std::uint8_t*>(m.get()), 32 + std::size_t{m->length} * 4},
                                      screen);
     }
-    auto const atoms = cardinals(wm);
+    auto const atoms = cardinals(wm.get());
     bool const framed = m_atoms.net_request_frame_extents != XCB_ATOM_NONE &&
                         std::find(atoms.begin(), atoms.end(), m_atoms.net_request_frame_extents) != atoms.end();
     return {x11::fitting_area(monitors, x, y, work), framed};
@@ -300,11 +302,8 @@ std::optional<Frame> X11Backend::read_frame(xcb_window_t w) {
     xcb_connection_t* const c = m_x.get();
     std::unique_ptr<xcb_get_property_reply_t, x11::FreeDeleter> const r(xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, m_atoms.net_frame_extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (r == nullptr || r->format != 32)
-        return std::nullopt;
     // No side of a frame is wider than the screen.
-    return x11::frame_extents({static_cast<const std::uint32_t*>(xcb_get_property_value(r.get())),
-                               static_cast<std::size_t>(xcb_get_property_value_length(r.get())) / 4},
+    return x11::frame_extents(cardinals(r.get()),
                               std::max(m_x.screen().width_in_pixels, m_x.screen().height_in_pixels));
 }
 
